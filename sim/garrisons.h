@@ -1,0 +1,24 @@
+// Units sheltering in town centres, towers and forts; gates.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+class CivSim;
+
+class Garrisons {
+ public:
+  explicit Garrisons(CivSim& sim) : sim_(sim) {}
+
+  void cmdGarrison(int64_t p, const std::vector<int64_t>& units, int64_t building);
+  void cmdUngarrison(int64_t p, int64_t building);
+  void cmdToggleGates(int64_t p, const std::vector<int64_t>& gates);
+  void garrisons();
+
+ private:
+  [[maybe_unused]] CivSim& sim_;
+};
+
+}  // namespace qv

@@ -1,0 +1,14 @@
+#include "sim/naval.h"
+
+#include "sim/civ_sim.h"
+
+namespace qv {
+
+// These rules are not part of the game yet: their orders are ignored and
+// their phase changes nothing.
+
+void Naval::cmdBoard(int64_t, const std::vector<int64_t>&, int64_t) {}
+void Naval::cmdUnload(int64_t, int64_t, int64_t, int64_t) {}
+void Naval::transports() {}
+
+}  // namespace qv

@@ -1,0 +1,14 @@
+#include "sim/trade.h"
+
+#include "sim/civ_sim.h"
+
+namespace qv {
+
+// These rules are not part of the game yet: their orders are ignored and
+// their phase changes nothing.
+
+void Trade::cmdTradeRoute(int64_t, const std::vector<int64_t>&, int64_t) {}
+void Trade::cmdTradeRatio(int64_t, const std::vector<int64_t>&, int64_t) {}
+void Trade::trade() {}
+
+}  // namespace qv

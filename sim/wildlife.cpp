@@ -1,0 +1,75 @@
+#include "sim/wildlife.h"
+
+#include "sim/civ_sim.h"
+#include "sim/fixed.h"
+#include "sim/rings.h"
+
+namespace qv {
+
+Wildlife::Species Wildlife::wildAt(int64_t cell, int64_t id) const {
+  const WorldMap& map = *sim_.map.map;
+  if (mod(id, 4) == 0 && map.elephantHabitat(cell)) return elephant;
+  if (mod(id, 8) == 2 && map.rhinoHabitat(cell)) return rhino;
+  if (mod(id, 8) == 3 && map.bearHabitat(cell)) return bear;
+  return game;
+}
+
+Wildlife::Species Wildlife::wildOf(int64_t i) const {
+  const World& w = sim_.world;
+  if (w.type[i] != units::animal || w.owner[i] != kNature) return game;
+  return wildAt(w.auxA[i], i);
+}
+
+int64_t Wildlife::unitMaxHp(int64_t i) const {
+  switch (wildOf(i)) {
+    case elephant:
+      return 80;
+    case rhino:
+      return 60;
+    case bear:
+      return 45;
+    default:
+      return unitType(sim_.world.type[i]).hp;
+  }
+}
+
+int64_t Wildlife::spawnAnimal(int64_t cell) {
+  World& w = sim_.world;
+  const int64_t id = w.spawn(kinds::unit, units::animal, kNature, cellCentre(cell % w.size),
+                             cellCentre(cell / w.size), unitType(units::animal).hp);
+  w.auxA[id] = cell;  // the species follows from the spawn cell and the id
+  w.hp[id] = unitMaxHp(id);
+  w.auxB[id] = 20 + w.rng.nextInt(200);
+  w.stance[id] = 3;
+  return id;
+}
+
+void Wildlife::herd(int64_t cx, int64_t cy) {
+  World& w = sim_.world;
+  int64_t spawned = 0;
+  forRing(cx, cy, 4, [&](int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= w.size || y >= w.size) return false;
+    const int64_t cell = y * w.size + x;
+    if (!sim_.passable(cell) || w.feature[static_cast<std::size_t>(cell)] != features::none) return false;
+    spawnAnimal(cell);
+    return ++spawned == 4;
+  });
+}
+
+void Wildlife::initAnimals() {
+  World& w = sim_.world;
+  for (int64_t cell = 0; cell < static_cast<int64_t>(w.feature.size()); ++cell) {
+    if (w.feature[static_cast<std::size_t>(cell)] != features::hunt) continue;
+    // No entity has died yet, so no carcass can lie here to be unlinked.
+    w.feature[static_cast<std::size_t>(cell)] = features::none;
+    w.amount[static_cast<std::size_t>(cell)] = 0;
+    sim_.hpa.markDirty(cell);
+    spawnAnimal(cell);
+  }
+}
+
+// Wandering and the decay of remains are not part of the game yet.
+void Wildlife::animals() {}
+void Wildlife::decayRemains() {}
+
+}  // namespace qv

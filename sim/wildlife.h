@@ -1,0 +1,34 @@
+// Wild animals (owner nature): species by spawn cell and id, spawning at
+// map creation and next to new towns, and their per-tick life.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+class CivSim;
+
+class Wildlife {
+ public:
+  enum Species : int64_t { game = 0, elephant = 1, rhino = 2, bear = 3 };
+
+  explicit Wildlife(CivSim& sim) : sim_(sim) {}
+
+  Species wildAt(int64_t cell, int64_t id) const;
+  Species wildOf(int64_t i) const;
+  bool isDangerous(int64_t i) const { return wildOf(i) != game; }
+  int64_t unitMaxHp(int64_t i) const;
+
+  int64_t spawnAnimal(int64_t cell);
+  void herd(int64_t cx, int64_t cy);
+  // At construction: every hunt marker of the map becomes a live animal.
+  void initAnimals();
+
+  void animals();
+  void decayRemains();
+
+ private:
+  CivSim& sim_;
+};
+
+}  // namespace qv

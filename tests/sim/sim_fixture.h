@@ -1,0 +1,51 @@
+// Small worlds for behaviour tests: a blank map and a simulation with players
+// already joined.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/civ_sim.h"
+
+namespace qv::test {
+
+inline std::shared_ptr<const WorldMap> blankMap(int64_t size, uint8_t terrain = kGrassland) {
+  const auto cells = static_cast<std::size_t>(size * size);
+  return std::make_shared<const WorldMap>(size, std::vector<uint8_t>(cells, terrain), std::vector<uint8_t>(cells, 0),
+                                          std::vector<int16_t>(cells, 0));
+}
+
+// A map drawn as text, one character per cell: '.' grass, '~' deep water,
+// '#' mountain, 'T' grass with a tree, 'G'/'S' gold/stone deposit cells,
+// 'B' berries, 'D' a hunt marker. Rows must all have the same length as the
+// number of rows.
+inline std::shared_ptr<const WorldMap> drawnMap(const std::vector<std::string>& rows) {
+  const auto size = static_cast<int64_t>(rows.size());
+  std::vector<uint8_t> terrain, features;
+  for (const auto& row : rows) {
+    for (char c : row) {
+      terrain.push_back(c == '~' ? kDeepWater : c == '#' ? kMountains : c == 'h' ? kHills : kGrassland);
+      features.push_back(c == 'T' ? 1 : c == 'G' ? 2 : c == 'S' ? 3 : c == 'B' ? 4 : c == 'D' ? 6 : 0);
+    }
+  }
+  return std::make_shared<const WorldMap>(size, std::move(terrain), std::move(features),
+                                          std::vector<int16_t>(static_cast<std::size_t>(size * size), 0));
+}
+
+// Joins the players (ids "p0", "p1", ...) at the given start cells and runs
+// the two steps that apply their joins.
+inline std::unique_ptr<CivSim> simWithPlayers(std::shared_ptr<const WorldMap> map, const std::vector<int64_t>& starts,
+                                              VictoryCondition victory = VictoryCondition::conquest, bool debug = true,
+                                              int64_t seed = 1) {
+  auto sim = std::make_unique<CivSim>(std::move(map), debug, seed, victory);
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    sim->addPlayer("p" + std::to_string(k), {.name = {}, .civ = static_cast<int64_t>(k % 9), .startCell = starts[k]});
+  sim->step();
+  sim->step();
+  return sim;
+}
+
+inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
+
+}  // namespace qv::test
