@@ -202,8 +202,9 @@ nlohmann::ordered_json finalState(const CivSim& sim) {
   return out;
 }
 
-void runScenario(const Scenario& s, std::ostream& out) {
-  CivSim sim(s.map, s.debug, s.seed, s.victory);
+std::unique_ptr<CivSim> runScenario(const Scenario& s, std::ostream& out) {
+  auto owned = std::make_unique<CivSim>(s.map, s.debug, s.seed, s.victory);
+  CivSim& sim = *owned;
   for (const auto& p : s.players) sim.addPlayer(p.id, p.info);
   for (int64_t k = 0; k < s.ticks; ++k) {
     // A command for tick T goes in while the world is at T - 1, so that the
@@ -215,6 +216,7 @@ void runScenario(const Scenario& s, std::ostream& out) {
       out << nlohmann::ordered_json{{"tick", sim.world.tick}, {"hash", sim.world.liveHash()}}.dump() << '\n';
   }
   out << finalState(sim).dump() << '\n';
+  return owned;
 }
 
 }  // namespace qv

@@ -51,8 +51,8 @@ std::shared_ptr<const WorldMap> scenarioMap(const nlohmann::json& map, const std
                                             std::vector<int64_t>* starts);
 
 // Runs it, writing the JSON lines: a hash line every hashEvery ticks and the
-// final state.
-void runScenario(const Scenario& scenario, std::ostream& out);
+// final state. Returns the simulation as it ended.
+std::unique_ptr<CivSim> runScenario(const Scenario& scenario, std::ostream& out);
 
 // The final line: players and live entities.
 nlohmann::ordered_json finalState(const CivSim& sim);

@@ -1,0 +1,217 @@
+// Scenarios: parsing, the timing of their commands and whole runs through
+// the quorvale-sim program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "run_program.h"
+#include "tools/quorvale_sim/scenario.h"
+
+namespace qv {
+namespace {
+
+using nlohmann::json;
+
+const std::string kScenarioDir = std::string(QV_SOURCE_DIR) + "/tests/tools/scenarios";
+
+json blankScenario() {
+  return json::parse(R"({
+    "map": {"blank": {"size": 40, "terrain": 4}},
+    "seed": 5, "debug": true,
+    "players": [{"id": "a", "civ": 1, "startCell": 410}, {"id": "b", "startCell": 1230}],
+    "ticks": 10
+  })");
+}
+
+std::string errorOf(const json& j) {
+  try {
+    parseScenario(j, ".");
+  } catch (const ScenarioError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Scenario, ParsesPlayersAndDefaults) {
+  const Scenario s = parseScenario(blankScenario(), ".");
+  EXPECT_EQ(s.map->size(), 40);
+  EXPECT_EQ(s.seed, 5);
+  EXPECT_TRUE(s.debug);
+  EXPECT_EQ(s.victory, VictoryCondition::conquest);
+  ASSERT_EQ(s.players.size(), 2u);
+  EXPECT_EQ(s.players[0].info.civ, 1);
+  EXPECT_EQ(s.players[1].info.civ, std::nullopt);
+  EXPECT_EQ(s.players[1].info.startCell, 1230);
+  EXPECT_EQ(s.hashEvery, 0);
+}
+
+TEST(Scenario, ACommandForTickTIsAppliedInTheStepStartingAtT) {
+  json j = blankScenario();
+  j["commands"] = json::parse(R"([
+    {"tick": 0, "player": "a", "command": {"type": "DebugGrant", "amount": 1}},
+    {"tick": 1, "player": "a", "command": {"type": "DebugGrant", "amount": 2}},
+    {"tick": 2, "player": "b", "command": {"type": "DebugGrant", "amount": 3}},
+    {"tick": 7, "player": "a", "command": {"type": "DebugGrant", "amount": 4}}
+  ])");
+  std::ostringstream out;
+  const auto sim = runScenario(parseScenario(j, "."), out);
+  std::vector<std::pair<int64_t, int64_t>> applied;  // (tick, amount)
+  for (const auto& l : sim->log)
+    if (const auto* g = l.command.as<DebugGrant>()) applied.emplace_back(l.tick, g->amount);
+  EXPECT_EQ(applied, (std::vector<std::pair<int64_t, int64_t>>{{1, 1}, {1, 2}, {2, 3}, {7, 4}}));
+  EXPECT_EQ(sim->world.players[0].resources[0], 207);
+  EXPECT_EQ(sim->world.players[1].resources[0], 203);
+}
+
+TEST(Scenario, ReportsWhatIsWrong) {
+  const auto with = [](const char* key, json value) {
+    json j = blankScenario();
+    j[key] = std::move(value);
+    return j;
+  };
+  const auto command = [](json c) {
+    json j = blankScenario();
+    j["commands"] = json::array({{{"tick", 2}, {"player", "a"}, {"command", std::move(c)}}});
+    return j;
+  };
+  struct Case {
+    json scenario;
+    std::string message;
+  };
+  const Case cases[] = {
+      {command(json::parse(R"({"type":"Teleport"})")), "unknown command type \"Teleport\""},
+      {command(json::parse(R"({"type":"StopUnits"})")), "missing field \"units\" in StopUnits"},
+      {command(json::parse(R"({"type":"TrainUnit","building":3,"unitType":-1})")), "field \"unitType\" of TrainUnit"},
+      {command(json::parse(R"({"type":"StopUnits","units":[1],"unit":[2]})")), "unknown field \"unit\" in StopUnits"},
+      {command(json::parse(R"({"type":"MoveUnits","units":[],"x":0,"y":0,"formation":"wedge","attackMove":false})")),
+       "field \"formation\" of MoveUnits"},
+      {with("map", json::parse(R"({"file":"/nonexistent/world.qrvw"})")), "cannot read map file /nonexistent/world.qrvw"},
+      {with("map", json::parse(R"({"random":{"flavour":"moon"}})")), "unknown map flavour \"moon\""},
+      {with("map", json::parse(R"({"lake":{}})")), "\"map\" needs one of"},
+      {with("victory", "Regicide"), "\"victory\" must be"},
+      {with("players", 3), "missing \"players\" list"},
+      {with("ticks", "many"), "\"ticks\" in the scenario must be an integer"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = errorOf(c.scenario);
+    EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+  }
+}
+
+TEST(Scenario, AMapFileThatFailsToDecodeNamesTheFileAndTheFault) {
+  const std::string path = testing::TempDir() + "/broken.qrvw";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "QRVX";
+  }
+  json j = blankScenario();
+  j["map"] = {{"file", path}};
+  const std::string error = errorOf(j);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("not a Quorvale map"), std::string::npos) << error;
+}
+
+TEST(Scenario, RandomMapsGiveEachSeatItsGeneratedStart) {
+  json j = blankScenario();
+  j["map"] = json::parse(R"({"random": {"flavour": "pangaea", "size": 96, "seed": 3, "players": 2}})");
+  j["players"] = json::parse(R"([{"id": "a"}, {"id": "b"}, {"id": "c"}])");
+  const Scenario s = parseScenario(j, ".");
+  EXPECT_EQ(s.map->size(), 96);
+  ASSERT_TRUE(s.players[0].info.startCell.has_value());
+  ASSERT_TRUE(s.players[1].info.startCell.has_value());
+  EXPECT_NE(*s.players[0].info.startCell, *s.players[1].info.startCell);
+  EXPECT_FALSE(s.players[2].info.startCell.has_value());  // more seats than starts: the default
+}
+
+TEST(SimProgram, RunPrintsHashLinesThenTheFinalState) {
+  const auto run = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
+  ASSERT_EQ(run.status, 0);
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<json> parsed;
+  while (std::getline(lines, line)) parsed.push_back(json::parse(line));
+  ASSERT_EQ(parsed.size(), 9u);  // 400 ticks, a hash every 50, then the final line
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(parsed[k]["tick"], 50 * (k + 1));
+    EXPECT_TRUE(parsed[k]["hash"].is_number_unsigned());
+  }
+  const json& last = parsed.back();
+  EXPECT_EQ(last["tick"], 400);
+  EXPECT_EQ(last["over"], false);
+  EXPECT_TRUE(last["result"].is_null());
+  ASSERT_EQ(last["players"].size(), 2u);
+  EXPECT_EQ(last["players"][0]["id"], "north");
+  EXPECT_EQ(last["players"][0]["population"], 5);  // three villagers, a scout, the ruler
+  EXPECT_EQ(last["players"][1]["housing"], 5);
+  // The northern villagers and scout walked to the point they were sent to.
+  for (const json& e : last["entities"]) {
+    if (e["owner"] != 0 || e["kind"] != 1 || e["type"] == 20) continue;
+    EXPECT_LT(std::abs(e["x"].get<int64_t>() - 30000), 2000) << e.dump();
+    EXPECT_LT(std::abs(e["y"].get<int64_t>() - 30000), 2000) << e.dump();
+    EXPECT_EQ(e["order"], 0);
+  }
+}
+
+TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {
+  const auto first = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
+  const auto second = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST(SimProgram, ABadScenarioExitsWithTwoAndSaysWhy) {
+  const std::string path = testing::TempDir() + "/bad_scenario.json";
+  {
+    std::ofstream f(path);
+    f << R"({"map":{"blank":{"size":16}},"players":[],"commands":[{"tick":1,"player":"x","command":{"type":"Fly"}}]})";
+  }
+  const auto run = test::runSim("run '" + path + "'", true);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("unknown command type \"Fly\""), std::string::npos) << run.out;
+  const auto missing = test::runSim("run /nonexistent/scenario.json", true);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.out.find("cannot read scenario"), std::string::npos) << missing.out;
+}
+
+TEST(SimProgram, CommandDecodeAndEncode) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"command decode 02020614", 0, "{\"type\":\"StopUnits\",\"units\":[3,10]}\n"},
+      {"command decode 0b", 0, "{\"type\":\"AdvanceAge\"}\n"},
+      {"command decode 010102ff0780200101", 0,
+       "{\"type\":\"MoveUnits\",\"units\":[1],\"x\":-512,\"y\":2048,\"formation\":\"box\",\"attackMove\":true}\n"},
+      {"command decode 1b", 1, "unknown command tag 27\n"},
+      {"command decode 63", 1, "unknown command tag 99\n"},
+      {"command decode 0680", 1, "truncated varint\n"},
+      {"command decode 01000000040", 2, ""},
+      {"command decode 0100000004", 1, ""},
+      {"command encode '{\"type\":\"AdvanceAge\"}'", 0, "0b\n"},
+      {"command encode '{\"type\":\"MoveUnits\",\"units\":[1],\"x\":-512,\"y\":2048,\"formation\":\"box\",\"attackMove\":true}'",
+       0, "010102ff0780200101\n"},
+      {"command encode '{\"type\":\"JoinPlayer\",\"name\":\"\u00c9\",\"civ\":3,\"startCell\":77}'", 0, "6401c901034d\n"},
+      {"command encode '{\"type\":\"Warp\"}'", 2, ""},
+  };
+  for (const auto& c : cases) {
+    const auto run = test::runSim(c.args, c.status == 1);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    if (!c.out.empty()) EXPECT_EQ(run.out, c.out) << c.args;
+  }
+}
+
+TEST(SimProgram, DecodedJsonEncodesBackToTheSameBytes) {
+  for (const std::string hex : {"110000", "1603020406020608", "640361626308b903", "1a05", "120203058008"}) {
+    const auto decoded = test::runSim("command decode " + hex);
+    ASSERT_EQ(decoded.status, 0) << hex;
+    std::string jsonText = decoded.out.substr(0, decoded.out.size() - 1);
+    const auto encoded = test::runSim("command encode '" + jsonText + "'");
+    EXPECT_EQ(encoded.out, hex + "\n") << jsonText;
+  }
+}
+
+}  // namespace
+}  // namespace qv
