@@ -1,0 +1,64 @@
+#include "app/ui/title_screen.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+class TitleLayoutWithDejaVu : public ::testing::Test {
+ protected:
+  Fonts fontsAt(float ratio) { return loadFonts(atlas_, systemFontFiles(), ratio); }
+  TitleLayout layout(const Fonts& f, float w, float h) { return layoutTitle(f.title, f.titleSize, kGameTitle, w, h); }
+  // The width of the word's line at a given size (fonts rasterised at ratio 1).
+  float advanceWidth(const Fonts& f, float size) { return f.title->CalcTextSizeA(size, FLT_MAX, 0.0f, kGameTitle).x; }
+  ImFontAtlas atlas_;
+};
+
+TEST_F(TitleLayoutWithDejaVu, DrawsAtTheFontsOwnSizeOnWholePixelsWhenItFits) {
+  const Fonts f = fontsAt(1.0f);
+  ASSERT_FALSE(f.titleIsBuiltIn);
+  const TitleLayout l = layout(f, 1280, 720);
+  EXPECT_EQ(l.size, f.titleSize);
+  EXPECT_EQ(l.x, std::round(l.x));
+  EXPECT_EQ(l.y, std::round(l.y));
+}
+
+TEST_F(TitleLayoutWithDejaVu, StaysCentredWhenTheWindowGrows) {
+  const Fonts f = fontsAt(1.0f);
+  const TitleLayout small = layout(f, 1280, 720);
+  const TitleLayout large = layout(f, 1480, 1000);
+  EXPECT_EQ(large.size, small.size);
+  EXPECT_EQ(large.x - small.x, 100.0f);
+  EXPECT_EQ(large.y - small.y, 140.0f);
+}
+
+TEST_F(TitleLayoutWithDejaVu, ShrinksToFitANarrowOrFlatWindow) {
+  const Fonts f = fontsAt(1.0f);
+  const TitleLayout narrow = layout(f, 400, 720);
+  EXPECT_LT(narrow.size, f.titleSize);
+  const float width = advanceWidth(f, narrow.size);
+  EXPECT_LE(width, 0.85f * 400);
+  EXPECT_GE(width, 0.75f * 400);  // shrunk to fit, not to nothing
+  EXPECT_GE(narrow.x, 0.0f);
+
+  // The letters from the top of the 'l' to the tail of the 'Q' are nearly a
+  // whole font size tall; 40% of a 100-unit window leaves about 43.
+  const TitleLayout flat = layout(f, 1280, 100);
+  EXPECT_LT(flat.size, 60.0f);
+  EXPECT_GT(flat.size, 30.0f);
+}
+
+TEST_F(TitleLayoutWithDejaVu, HighDensityDisplaysGetTheSameLogicalLayout) {
+  const TitleLayout one = layout(fontsAt(1.0f), 1280, 720);
+  const TitleLayout two = layout(fontsAt(2.0f), 1280, 720);
+  EXPECT_EQ(two.size, one.size);
+  EXPECT_NEAR(two.x, one.x, 1.0f);
+  EXPECT_NEAR(two.y, one.y, 1.0f);
+}
+
+}  // namespace
+}  // namespace qv
