@@ -4,23 +4,6 @@
 
 namespace qv {
 
-void ByteWriter::u(int64_t v) {
-  if (v < 0) throw ArgumentError("v", "must be >= 0");
-  varint(static_cast<uint64_t>(v));
-}
-
-void ByteWriter::i(int64_t v) { varint(zigzag(v)); }
-
-void ByteWriter::ints(std::span<const int64_t> list) {
-  u(static_cast<int64_t>(list.size()));
-  for (int64_t v : list) i(v);
-}
-
-void ByteWriter::str(std::u16string_view s) {
-  u(static_cast<int64_t>(s.size()));
-  for (char16_t c : s) u(static_cast<int64_t>(c));
-}
-
 int64_t ByteReader::u() {
   uint64_t value = 0;
   for (int shift = 0;; shift += 7) {
@@ -61,32 +44,9 @@ std::u16string ByteReader::str() {
   return out;
 }
 
-void writePacked(ByteWriter& w, std::span<const int64_t> list) {
-  const std::size_t n = list.size();
-  w.u(static_cast<int64_t>(n));
-  std::size_t p = 0;
-  while (p < n) {
-    std::size_t r = 1;
-    while (p + r < n && list[p + r] == list[p]) ++r;
-    if (r >= 3) {
-      w.u(static_cast<int64_t>(2 * r));
-      w.i(list[p]);
-      p += r;
-      continue;
-    }
-    // Literal run up to the next place where three equal values begin.
-    std::size_t q = p;
-    while (q + 2 < n && !(list[q] == list[q + 1] && list[q + 1] == list[q + 2])) ++q;
-    if (q + 2 >= n) q = n;
-    w.u(static_cast<int64_t>(2 * (q - p) + 1));
-    for (std::size_t k = p; k < q; ++k) w.i(list[k]);
-    p = q;
-  }
-}
-
 uint32_t fnv1a(std::span<const uint8_t> bytes) {
-  uint32_t h = 0x811C9DC5u;
-  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+  uint32_t h = kFnvOffset;
+  for (uint8_t b : bytes) h = (h ^ b) * kFnvPrime;
   return h;
 }
 

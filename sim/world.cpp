@@ -273,7 +273,7 @@ const std::array<std::string_view, kEntityIntColumns>& World::entityIntNames() {
 }
 
 uint32_t World::liveHash() const {
-  ByteWriter w;
+  HashWriter w;
   w.u(tick);
   w.u(static_cast<int64_t>(victory));
   const auto state = rng.state();
@@ -291,7 +291,7 @@ uint32_t World::liveHash() const {
   w.u(entityCount());
   for (const auto* column : entityInts()) writePacked(w, *column);
   for (const auto& q : queue) w.ints(q);
-  return fnv1a(w.bytes());
+  return w.hash();
 }
 
 }  // namespace qv

@@ -48,7 +48,7 @@ TEST(Varints, WriteLittleEndianBase128AndZigzag) {
   for (const auto& c : cases) {
     ByteWriter w;
     c.isSigned ? w.i(c.value) : w.u(c.value);
-    EXPECT_EQ(w.bytes(), c.bytes) << c.value;
+    EXPECT_EQ(w.takeBytes(), c.bytes) << c.value;
     ByteReader r(c.bytes);
     EXPECT_EQ(c.isSigned ? r.i() : r.u(), c.value);
     EXPECT_EQ(r.remaining(), 0u);
