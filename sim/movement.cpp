@@ -286,8 +286,7 @@ void Movement::separation() {
   for (int64_t i = 0; i < w.entityCount(); ++i) {
     if (w.kind[i] != kinds::unit) continue;
     const UnitType& ui = unitType(w.type[i]);
-    forNear(w.x[i], w.y[i], ui.radius + 300, [&](int64_t j) {
-      if (j <= i) return;
+    forNearAbove(w.x[i], w.y[i], ui.radius + 300, i, [&](int64_t j) {
       const UnitType& uj = unitType(w.type[j]);
       if (uj.naval != ui.naval) return;
       const int64_t reach = ui.radius + uj.radius;

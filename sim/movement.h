@@ -38,12 +38,20 @@ class Movement {
   // id to the lowest. No distance filter: callers test what they need.
   template <typename Visit>
   void forNear(int64_t x, int64_t y, int64_t r, Visit&& visit) const {
+    forNearAbove(x, y, r, -1, visit);
+  }
+
+  // forNear restricted to ids above `minId`. Each bucket lists its units from
+  // the highest id down, so a bucket's walk stops at the first id <= minId:
+  // same visits in the same order, without touching the rest.
+  template <typename Visit>
+  void forNearAbove(int64_t x, int64_t y, int64_t r, int64_t minId, Visit&& visit) const {
     if (bucketsPerSide_ == 0) return;
     const auto clampB = [&](int64_t v) { return std::min(std::max<int64_t>(v / 4096, 0), bucketsPerSide_ - 1); };
     const int64_t bx0 = clampB(x - r), bx1 = clampB(x + r), by0 = clampB(y - r), by1 = clampB(y + r);
     for (int64_t by = by0; by <= by1; ++by)
       for (int64_t bx = bx0; bx <= bx1; ++bx)
-        for (int64_t u = bucketHead_[static_cast<std::size_t>(by * bucketsPerSide_ + bx)]; u >= 0;
+        for (int64_t u = bucketHead_[static_cast<std::size_t>(by * bucketsPerSide_ + bx)]; u > minId;
              u = bucketNext_[static_cast<std::size_t>(u)])
           visit(u);
   }
