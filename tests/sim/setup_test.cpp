@@ -115,10 +115,12 @@ TEST(SetupPlayer, ClearsAroundTheTownButKeepsTheForestBeyond) {
     for (int64_t x = 27; x <= 37; ++x)
       EXPECT_NE(w.feature[static_cast<std::size_t>(y * 64 + x)], features::tree) << x << "," << y;
   // Plenty of forest nearby: no trees are planted, and every other tree stands.
-  for (int64_t y = 0; y < 64; ++y)
-    for (int64_t x = 0; x < 64; ++x)
-      if (std::max(std::abs(x - 32), std::abs(y - 32)) >= 9 && (x < 10 || y < 10 || x > 54 || y > 54))
-        EXPECT_EQ(w.feature[static_cast<std::size_t>(y * 64 + x)], features::tree) << x << "," << y;
+  for (int64_t y = 0; y < 64; ++y) {
+    for (int64_t x = 0; x < 64; ++x) {
+      if (x >= 10 && y >= 10 && x <= 54 && y <= 54) continue;  // where deposits may have cleared a few
+      EXPECT_EQ(w.feature[static_cast<std::size_t>(y * 64 + x)], features::tree) << x << "," << y;
+    }
+  }
 }
 
 TEST(SetupPlayer, PlantsWoodsOnlyWhereTreesAreScarce) {
@@ -134,8 +136,11 @@ TEST(SetupPlayer, PlantsWoodsOnlyWhereTreesAreScarce) {
     auto sim = simWithPlayers(drawnMap(rows), {32 * 64 + 32});
     const int64_t before = c.treeRows * 25;
     const int64_t after = countFeature(sim->world, features::tree);
-    if (c.planted) EXPECT_GT(after, before) << c.treeRows;
-    else EXPECT_LE(after, before) << c.treeRows;
+    if (c.planted) {
+      EXPECT_GT(after, before) << c.treeRows;
+    } else {
+      EXPECT_LE(after, before) << c.treeRows;
+    }
   }
 }
 

@@ -1,0 +1,425 @@
+#include "sim/hpa.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/errors.h"
+#include "sim/grid_search.h"
+
+// Counts heap allocations while `gCountAllocations` is set, to show that warm
+// searches reuse their storage.
+namespace {
+bool gCountAllocations = false;
+int64_t gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (gCountAllocations) ++gAllocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace qv {
+namespace {
+
+// A map of `size` x `size` cells: `open` is the path test, `land` the terrain
+// test that sorts cells into landmasses. Everything starts open land.
+struct TestMap {
+  int64_t size;
+  std::vector<uint8_t> open;
+  std::vector<uint8_t> land;
+  int64_t passCalls = 0;
+
+  explicit TestMap(int64_t s) : size(s), open(s * s, 1), land(s * s, 1) {}
+  int64_t cell(int64_t x, int64_t y) const { return y * size + x; }
+  void block(int64_t x, int64_t y) { open[cell(x, y)] = 0; }
+  void water(int64_t x, int64_t y) { open[cell(x, y)] = land[cell(x, y)] = 0; }
+  CellTest pass() {
+    return [this](int64_t c) {
+      ++passCalls;
+      return open[c] != 0;
+    };
+  }
+  CellTest terrain() {
+    return [this](int64_t c) { return land[c] != 0; };
+  }
+};
+
+// Checks that the path is a legal 8-connected walk over passing cells from
+// start to goal, and returns its cost.
+int64_t checkWalk(const TestMap& m, int64_t start, int64_t goal, const std::vector<int64_t>& path) {
+  int64_t cost = 0;
+  int64_t prev = start;
+  for (int64_t c : path) {
+    const int64_t px = prev % m.size, py = prev / m.size, x = c % m.size, y = c / m.size;
+    const int64_t dx = x - px, dy = y - py;
+    EXPECT_TRUE(std::abs(dx) <= 1 && std::abs(dy) <= 1 && (dx != 0 || dy != 0))
+        << "jump from (" << px << "," << py << ") to (" << x << "," << y << ")";
+    EXPECT_TRUE(m.open[c]) << "walks through blocked cell (" << x << "," << y << ")";
+    if (dx != 0 && dy != 0) {
+      EXPECT_TRUE(m.open[m.cell(x, py)] && m.open[m.cell(px, y)]) << "cuts a corner at (" << x << "," << y << ")";
+      cost += 14;
+    } else {
+      cost += 10;
+    }
+    prev = c;
+  }
+  EXPECT_EQ(prev, goal) << "path does not end at the goal";
+  return cost;
+}
+
+// Where the path crosses from column `x` to column `x + 1` (or row to row
+// when `vertical`): the row (column) of that crossing, -1 if none.
+int64_t crossing(const TestMap& m, int64_t start, const std::vector<int64_t>& path, int64_t at,
+                 bool vertical) {
+  int64_t prev = start;
+  for (int64_t c : path) {
+    const int64_t a = vertical ? prev / m.size : prev % m.size;
+    const int64_t b = vertical ? c / m.size : c % m.size;
+    if (a == at && b == at + 1) return vertical ? c % m.size : c / m.size;
+    prev = c;
+  }
+  return -1;
+}
+
+struct Lcg {
+  uint64_t state;
+  uint32_t next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  int64_t below(int64_t n) { return static_cast<int64_t>(next() % static_cast<uint32_t>(n)); }
+};
+
+TEST(Hpa, SameCellGivesTheEmptyPath) {
+  TestMap m(32);
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  auto path = hpa.find(m.cell(3, 3), m.cell(3, 3));
+  ASSERT_TRUE(path.has_value());
+  EXPECT_TRUE(path->empty());
+}
+
+TEST(Hpa, RefusesGoalsOnAnotherLandmassWithoutSearching) {
+  TestMap m(64);
+  for (int64_t y = 0; y < m.size; ++y) m.water(30, y);
+  m.block(50, 9);
+  Hpa hpa(m.size, m.pass(), m.terrain());
+
+  struct Case { const char* name; int64_t start, goal; };
+  const Case cases[] = {
+      {"goal across the water", m.cell(5, 5), m.cell(50, 5)},
+      {"goal across the water, nearby", m.cell(27, 5), m.cell(33, 5)},
+      {"goal in the water", m.cell(5, 5), m.cell(30, 8)},
+      {"goal that fails the cell test", m.cell(35, 5), m.cell(50, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.passCalls = 0;
+    EXPECT_FALSE(hpa.find(c.start, c.goal).has_value());
+    // At most the goal's own test: no search ran.
+    EXPECT_LE(m.passCalls, 1);
+  }
+}
+
+TEST(Hpa, StartWithoutALandmassIsNotRefused) {
+  TestMap m(64);
+  for (int64_t y = 0; y < m.size; ++y) m.water(30, y);
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  const int64_t start = m.cell(30, 5), goal = m.cell(34, 5);
+  auto path = hpa.find(start, goal);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(checkWalk(m, start, goal, *path), 40);
+}
+
+TEST(Hpa, StartOnAFoundationFindsAWayOutNearAndFar) {
+  TestMap m(64);
+  for (int64_t y = 8; y <= 10; ++y) {
+    for (int64_t x = 8; x <= 10; ++x) m.block(x, y);  // a foundation just placed
+  }
+  const int64_t start = m.cell(8, 9);  // a unit standing on its west side
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  for (int64_t goal : {m.cell(16, 9), m.cell(60, 58)}) {
+    SCOPED_TRACE(goal);
+    auto path = hpa.find(start, goal);
+    ASSERT_TRUE(path.has_value());
+    checkWalk(m, start, goal, *path);
+  }
+}
+
+// Entrances on a cluster edge: a run of fewer than six usable cells gets one
+// in its middle, a longer one gets one at each end. Long routes cross edges
+// only at entrances, so the crossing row shows where they are.
+TEST(Hpa, EntrancesSitInTheMiddleOfShortRunsAndAtTheEndsOfLongOnes) {
+  struct Case {
+    const char* name;
+    int64_t gapFirst, gapLast;  // rows of the opening in the wall
+    int64_t routeRow;           // start and goal row
+    int64_t expectedRow;        // where the route crosses the edge
+  };
+  const Case cases[] = {
+      {"a run of 5 from its top row", 3, 7, 3, 5},
+      {"a run of 5 from below", 3, 7, 40, 5},
+      {"a run of 6 from its top row", 3, 8, 3, 3},
+      {"a run of 6 from below", 3, 8, 40, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMap m(64);
+    // The wall stands on the last column of the first cluster column.
+    for (int64_t y = 0; y < m.size; ++y) {
+      if (y < c.gapFirst || y > c.gapLast) m.block(15, y);
+    }
+    Hpa hpa(m.size, m.pass(), m.terrain());
+    const int64_t start = m.cell(2, c.routeRow), goal = m.cell(60, c.routeRow);
+    auto path = hpa.find(start, goal);
+    ASSERT_TRUE(path.has_value());
+    checkWalk(m, start, goal, *path);
+    EXPECT_EQ(crossing(m, start, *path, 15, false), c.expectedRow);
+  }
+}
+
+// A building placed on one side of a cluster edge changes the entrances that
+// both clusters see, whichever of them markDirty names.
+TEST(Hpa, RoutesAroundABuildingAfterItsCellsAreMarkedDirty) {
+  struct Case {
+    const char* name;
+    bool horizontal;  // the wall runs along a row instead of a column
+    int64_t side;     // 15: the building is in the first cluster, 16: in the next
+  };
+  const Case cases[] = {
+      {"building west of the edge", false, 15},
+      {"building east of the edge", false, 16},
+      {"building north of the edge", true, 15},
+      {"building south of the edge", true, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMap m(64);
+    // (a, b): a across the wall, b along it; transposed for a horizontal wall.
+    auto at = [&](int64_t a, int64_t b) { return c.horizontal ? m.cell(b, a) : m.cell(a, b); };
+    // A wall on line 15 with an opening along the whole first cluster edge.
+    for (int64_t b = 16; b < m.size; ++b) m.open[at(15, b)] = 0;
+    Hpa hpa(m.size, m.pass(), m.terrain());
+    const int64_t start = at(2, 15), goal = at(60, 15);
+    auto before = hpa.find(start, goal);  // builds the clusters' data
+    ASSERT_TRUE(before.has_value());
+    checkWalk(m, start, goal, *before);
+
+    // The building closes the opening from row 5 on, on one side of the edge.
+    for (int64_t b = 5; b <= 15; ++b) {
+      m.open[at(c.side, b)] = 0;
+      hpa.markDirty(at(c.side, b));
+    }
+    auto after = hpa.find(start, goal);
+    ASSERT_TRUE(after.has_value());
+    checkWalk(m, start, goal, *after);
+    // What is left is a run of five: its entrance is its middle cell.
+    EXPECT_EQ(crossing(m, start, *after, 15, c.horizontal), 2);
+  }
+}
+
+TEST(Hpa, LocalOnlyGivesUpWhereTheDirectSearchFails) {
+  TestMap m(64);
+  for (int64_t y = 0; y < 63; ++y) m.block(20, y);  // the way round is row 63
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  const int64_t start = m.cell(10, 5), goal = m.cell(30, 5);
+  EXPECT_FALSE(hpa.find(start, goal, true).has_value());
+  auto path = hpa.find(start, goal);
+  ASSERT_TRUE(path.has_value());
+  checkWalk(m, start, goal, *path);
+  EXPECT_EQ(crossing(m, start, *path, 20, false), 63);
+}
+
+// A perfect maze has exactly one simple path between two cells and allows no
+// diagonal steps, so the hierarchical route must be exactly that path.
+TEST(Hpa, FollowsTheOnlyPathThroughAMazeAcrossManyClusters) {
+  TestMap m(96);
+  std::fill(m.open.begin(), m.open.end(), 0);
+  // Rooms at odd coordinates, carved by a depth-first walk.
+  Lcg rng{2024};
+  const int64_t rooms = 48;
+  std::vector<uint8_t> seen(rooms * rooms, 0);
+  std::vector<std::pair<int64_t, int64_t>> stack = {{0, 0}};
+  seen[0] = 1;
+  m.open[m.cell(1, 1)] = 1;
+  while (!stack.empty()) {
+    auto [rx, ry] = stack.back();
+    std::vector<std::pair<int64_t, int64_t>> next;
+    const int64_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto& s : steps) {
+      const int64_t nx = rx + s[0], ny = ry + s[1];
+      if (nx >= 0 && ny >= 0 && nx < rooms && ny < rooms && !seen[ny * rooms + nx]) next.push_back({nx, ny});
+    }
+    if (next.empty()) {
+      stack.pop_back();
+      continue;
+    }
+    auto [nx, ny] = next[rng.below(static_cast<int64_t>(next.size()))];
+    seen[ny * rooms + nx] = 1;
+    m.open[m.cell(2 * rx + 1 + (nx - rx), 2 * ry + 1 + (ny - ry))] = 1;
+    m.open[m.cell(2 * nx + 1, 2 * ny + 1)] = 1;
+    stack.push_back({nx, ny});
+  }
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  GridSearch full(m.size);
+  const CellTest pass = m.pass();
+
+  std::vector<std::pair<int64_t, int64_t>> pairs = {{m.cell(1, 1), m.cell(95, 95)},
+                                                    {m.cell(95, 1), m.cell(1, 95)}};
+  for (int i = 0; i < 12; ++i) {
+    pairs.push_back({m.cell(2 * rng.below(rooms) + 1, 2 * rng.below(rooms) + 1),
+                     m.cell(2 * rng.below(rooms) + 1, 2 * rng.below(rooms) + 1)});
+  }
+  for (auto [start, goal] : pairs) {
+    SCOPED_TRACE("from " + std::to_string(start) + " to " + std::to_string(goal));
+    auto expected = full.find(start, goal, pass, 0, m.size - 1, 0, m.size - 1);
+    ASSERT_TRUE(expected.has_value());
+    auto path = hpa.find(start, goal);
+    ASSERT_TRUE(path.has_value());
+    checkWalk(m, start, goal, *path);
+    EXPECT_EQ(*path, *expected);
+  }
+}
+
+TEST(Hpa, FindsAPathExactlyWhenOneExistsOnRandomMaps) {
+  // 50 is not a multiple of 16: the last cluster row and column are narrower.
+  const int64_t size = 50;
+  Lcg rng{77};
+  for (int round = 0; round < 6; ++round) {
+    TestMap m(size);
+    for (int64_t c = 0; c < size * size; ++c) {
+      if (rng.below(100) < 30) m.open[c] = m.land[c] = 0;
+    }
+    Hpa hpa(m.size, m.pass(), m.terrain());
+    GridSearch full(m.size);
+    const CellTest pass = m.pass();
+    for (int i = 0; i < 40; ++i) {
+      const int64_t start = rng.below(size * size), goal = rng.below(size * size);
+      SCOPED_TRACE("round " + std::to_string(round) + " from " + std::to_string(start) + " to " +
+                   std::to_string(goal));
+      auto best = full.find(start, goal, pass, 0, size - 1, 0, size - 1);
+      auto path = hpa.find(start, goal);
+      ASSERT_EQ(path.has_value(), best.has_value());
+      if (!path) continue;
+      EXPECT_GE(checkWalk(m, start, goal, *path), checkWalk(m, start, goal, *best));
+    }
+  }
+}
+
+TEST(Hpa, AbstractSearchGivesUpBeyondItsClosedNodeLimit) {
+  // Start and goal 12 cells apart on either side of a wall whose only gap is
+  // 500 rows away: reaching it would close far more than 12*24 + 400 nodes.
+  TestMap m(512);
+  for (int64_t y = 0; y < 511; ++y) m.block(256, y);
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  const int64_t start = m.cell(250, 5), goal = m.cell(262, 5);
+  EXPECT_FALSE(hpa.find(start, goal).has_value());
+  // A goal far enough for a generous limit is found along the same detour.
+  const int64_t far = m.cell(262, 500);
+  auto path = hpa.find(start, far);
+  ASSERT_TRUE(path.has_value());
+  checkWalk(m, start, far, *path);
+}
+
+TEST(Hpa, ClusterOfCountsSixteenCellSquaresInRowOrder) {
+  TestMap m(40);  // three clusters a side, the last only 8 cells wide
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  struct Case { int64_t x, y, cluster; };
+  const Case cases[] = {{0, 0, 0}, {15, 15, 0}, {16, 0, 1}, {39, 0, 2}, {0, 16, 3}, {39, 39, 8}};
+  for (const Case& c : cases) EXPECT_EQ(hpa.clusterOf(m.cell(c.x, c.y)), c.cluster) << c.x << "," << c.y;
+}
+
+TEST(Hpa, RejectsCellsOutsideTheMap) {
+  TestMap m(20);
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  EXPECT_THROW(hpa.find(-1, 5), ArgumentError);
+  EXPECT_THROW(hpa.find(5, 400), ArgumentError);
+  EXPECT_THROW(hpa.markDirty(400), ArgumentError);
+}
+
+TEST(Hpa, WarmSearchesAllocateNothing) {
+  TestMap m(256);
+  Lcg rng{5};
+  for (int i = 0; i < 300; ++i) {
+    const int64_t x = rng.below(250), y = rng.below(250);
+    for (int64_t dy = 0; dy < 4; ++dy) {
+      for (int64_t dx = 0; dx < 4; ++dx) m.block(x + dx, y + dy);
+    }
+  }
+  const int64_t start = m.cell(3, 3), near = m.cell(28, 20), far = m.cell(250, 251);
+  m.open[start] = m.open[near] = m.open[far] = 1;
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  std::vector<int64_t> path;
+  path.reserve(4096);
+  ASSERT_TRUE(hpa.findInto(start, far, false, path));
+  path.clear();
+  ASSERT_TRUE(hpa.findInto(start, near, false, path));
+
+  gAllocations = 0;
+  gCountAllocations = true;
+  path.clear();
+  const bool farFound = hpa.findInto(start, far, false, path);
+  path.clear();
+  const bool nearFound = hpa.findInto(start, near, false, path);
+  gCountAllocations = false;
+  EXPECT_TRUE(farFound);
+  EXPECT_TRUE(nearFound);
+  EXPECT_EQ(gAllocations, 0);
+}
+
+TEST(Components, NumbersLandmassesInOrderOfTheirFirstCell) {
+  const std::vector<std::string> rows = {
+      "A~A~",  // the two A cells join through the row below
+      "AAA~",
+      "~~~B",
+      "C~~B",
+  };
+  const int64_t size = 4;
+  auto terrain = [&](int64_t c) { return rows[c / size][c % size] != '~'; };
+  const auto ids = components(size, terrain);
+  const std::vector<uint16_t> expected = {
+      0,      0xFFFF, 0,      0xFFFF,  //
+      0,      0,      0,      0xFFFF,  //
+      0xFFFF, 0xFFFF, 0xFFFF, 1,       //
+      2,      0xFFFF, 0xFFFF, 1,
+  };
+  EXPECT_EQ(ids, expected);
+
+  std::vector<uint8_t> open(size * size, 1);
+  Hpa hpa(size, [&](int64_t c) { return open[c] != 0; }, terrain);
+  EXPECT_EQ(hpa.components(), expected);
+}
+
+TEST(Components, AllowsIdsUpTo65534AndStopsAtTheNext) {
+  // Every other cell of a chequerboard is its own landmass.
+  const int64_t size = 363;
+  auto checker = [&](int64_t c) { return (c % size + c / size) % 2 == 0; };
+  int64_t cells = 0, limit = 0;
+  while (cells < 65535) cells += checker(limit++) ? 1 : 0;
+  // `limit` now admits exactly 65535 landmasses: ids 0 to 65534.
+  const auto ids = components(size, [&](int64_t c) { return c < limit && checker(c); });
+  EXPECT_EQ(ids[limit - 1], 65534);
+  while (!checker(limit)) ++limit;
+  ++limit;  // one landmass more
+  try {
+    components(size, [&](int64_t c) { return c < limit && checker(c); });
+    FAIL() << "expected a StateError";
+  } catch (const StateError& e) {
+    EXPECT_STREQ(e.what(), "more than 65534 separate landmasses");
+  }
+}
+
+}  // namespace
+}  // namespace qv
