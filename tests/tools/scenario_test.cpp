@@ -199,7 +199,9 @@ TEST(SimProgram, CommandDecodeAndEncode) {
   for (const auto& c : cases) {
     const auto run = test::runSim(c.args, c.status == 1);
     EXPECT_EQ(run.status, c.status) << c.args;
-    if (!c.out.empty()) EXPECT_EQ(run.out, c.out) << c.args;
+    if (!c.out.empty()) {
+      EXPECT_EQ(run.out, c.out) << c.args;
+    }
   }
 }
 
