@@ -22,6 +22,8 @@
 #include "map/world_map.h"
 #include "tools/quorvale_sim/cli.h"
 #include "tools/quorvale_sim/map_render.h"
+#include "tools/quorvale_sim/setup_render.h"
+#include "sim/setup.h"
 
 namespace qv::cli {
 
@@ -198,6 +200,12 @@ void runInfo(const InfoOptions& o) {
 
 struct RenderOptions {
   std::string file, out, starts;
+  int64_t setup = 0;
+  int64_t seed = 1;
+  bool regicide = false;
+  int64_t around = -1;
+  int64_t radius = 40;
+  int64_t scale = 1;
 };
 
 std::vector<int64_t> parseStarts(const std::string& text, int64_t cells) {
@@ -221,18 +229,57 @@ std::vector<int64_t> parseStarts(const std::string& text, int64_t cells) {
   return starts;
 }
 
+// The start cells a --setup picture lays its players on: the given ones, or
+// the capitals on a map with the Earth projection.
+std::vector<int64_t> setupStarts(const RenderOptions& o, const WorldMap& map, std::vector<int64_t> starts) {
+  if (o.setup < 1 || o.setup > 8) fail(kExitBadValue, "--setup must be 1 to 8 players");
+  if (!starts.empty()) {
+    if (static_cast<int64_t>(starts.size()) < o.setup)
+      fail(kExitBadValue, "--setup " + std::to_string(o.setup) + " needs that many --starts cells");
+    starts.resize(static_cast<std::size_t>(o.setup));
+    return starts;
+  }
+  if (!map.earth())
+    fail(kExitBadValue, "--setup on a map without the Earth projection needs --starts (the cells map generate printed)");
+  for (int64_t civ = 0; civ < o.setup; ++civ) starts.push_back(earthStartCell(map, civ));
+  return starts;
+}
+
 void runRender(const RenderOptions& o) {
   if (o.out.empty()) fail(kExitBadValue, "--out is missing");
-  const WorldMap map = loadMap(o.file);
-  if (map.size() == 0) fail(kExitFailed, o.file + " has no cells to draw");
-  const std::vector<int64_t> starts =
-      o.starts.empty() ? std::vector<int64_t>{} : parseStarts(o.starts, map.size() * map.size());
-  std::vector<uint32_t> pixels = mapPreviewPixels(map);
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    drawStartMarker(pixels, map.size(), starts[i], startMarkerColour(static_cast<int64_t>(i)));
+  if (o.scale < 1 || o.scale > 16) fail(kExitBadValue, "--scale must be 1 to 16");
+  if (o.radius < 1) fail(kExitBadValue, "--radius must be at least 1");
+  auto map = std::make_shared<const WorldMap>(loadMap(o.file));
+  if (map->size() == 0) fail(kExitFailed, o.file + " has no cells to draw");
+  const int64_t cells = map->size() * map->size();
+  if (o.around >= cells) fail(kExitBadValue, "--around cell " + std::to_string(o.around) + " is outside the map");
+  std::vector<int64_t> starts = o.starts.empty() ? std::vector<int64_t>{} : parseStarts(o.starts, cells);
+  std::vector<uint32_t> pixels;
+  int64_t side = map->size();
+  if (o.setup > 0) {
+    SetupPicture picture;
+    picture.players = o.setup;
+    picture.starts = setupStarts(o, *map, starts);
+    picture.seed = o.seed;
+    picture.regicide = o.regicide;
+    picture.around = o.around;
+    picture.radius = o.radius;
+    picture.scale = o.scale;
+    side = drawSetup(map, picture, pixels);
+  } else {
+    pixels = mapPreviewPixels(*map);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      drawStartMarker(pixels, map->size(), starts[i], startMarkerColour(static_cast<int64_t>(i)));
+    }
+    if (o.around >= 0 || o.scale > 1) {
+      // Reuse the setup canvas's window and scale with no players.
+      SetupPicture none;
+      none.around = o.around, none.radius = o.radius, none.scale = o.scale;
+      side = cropAndScale(pixels, map->size(), none);
+    }
   }
   try {
-    writePng(o.out, map.size(), pixels);
+    writePng(o.out, side, pixels);
   } catch (const std::runtime_error& e) {
     fail(kExitFailed, e.what());
   }
@@ -267,6 +314,14 @@ void addMapCommands(CLI::App& root) {
   renderCmd->add_option("--out", render->out, "PNG file to write");
   renderCmd->add_option("--starts", render->starts,
                         "Start cells to mark, as a JSON list such as [1234,5678]");
+  renderCmd->add_option("--setup", render->setup,
+                        "Run the start of a match for N players (at --starts, or at the capitals on the Earth "
+                        "map) and draw the towns, units, deposits, berries and animals it placed");
+  renderCmd->add_option("--seed", render->seed, "Match seed for --setup (default 1)");
+  renderCmd->add_flag("--regicide", render->regicide, "With --setup: a regicide match, so rulers are placed");
+  renderCmd->add_option("--around", render->around, "Draw only the square around this cell");
+  renderCmd->add_option("--radius", render->radius, "Half-side of that square in cells (default 40)");
+  renderCmd->add_option("--scale", render->scale, "Pixels per cell, 1 to 16 (default 1)");
   renderCmd->callback([render] { runRender(*render); });
 }
 
