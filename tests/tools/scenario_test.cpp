@@ -160,6 +160,34 @@ TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {
   EXPECT_EQ(first.out, second.out);
 }
 
+TEST(SimProgram, EightCivilisationsFoundTheirTownsAtTheirCapitalsOnTheEarth) {
+  const std::string path = testing::TempDir() + "/earth_start.json";
+  {
+    json scenario = {{"map", {{"file", std::string(QV_SOURCE_DIR) + "/assets/maps/earth.qrvw"}}},
+                     {"seed", 8},
+                     {"victory", "regicide"},
+                     {"ticks", 20}};
+    for (int civ = 1; civ <= 8; ++civ) scenario["players"].push_back({{"id", "c" + std::to_string(civ)}, {"civ", civ}});
+    std::ofstream(path) << scenario.dump();
+  }
+  const auto run = test::runSim("run '" + path + "'", true);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const json last = json::parse(run.out);
+  ASSERT_EQ(last["players"].size(), 8u);
+  std::vector<int> towns(8, 0), units(8, 0);
+  for (const json& e : last["entities"]) {
+    const int64_t owner = e["owner"];
+    if (owner == 255) continue;
+    if (e["kind"] == 2 && e["type"] == 0) towns[static_cast<std::size_t>(owner)] += 1;
+    if (e["kind"] == 1) units[static_cast<std::size_t>(owner)] += 1;
+  }
+  for (std::size_t p = 0; p < 8; ++p) {
+    EXPECT_EQ(towns[p], 1) << last["players"][p]["id"];
+    EXPECT_EQ(units[p], 5) << last["players"][p]["id"];  // three villagers, a scout, the ruler
+    EXPECT_EQ(last["players"][p]["housing"], 5);
+  }
+}
+
 TEST(SimProgram, ABadScenarioExitsWithTwoAndSaysWhy) {
   const std::string path = testing::TempDir() + "/bad_scenario.json";
   {
