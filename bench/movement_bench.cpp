@@ -11,9 +11,7 @@ namespace qv {
 namespace {
 
 std::shared_ptr<const WorldMap> grass(int64_t size) {
-  const auto cells = static_cast<std::size_t>(size * size);
-  return std::make_shared<const WorldMap>(size, std::vector<uint8_t>(cells, kGrassland), std::vector<uint8_t>(cells, 0),
-                                          std::vector<int16_t>(cells, 0));
+  return std::make_shared<const WorldMap>(WorldMap::uniform(size, kGrassland));
 }
 
 // 200 soldiers and villagers march from one corner of a 256 pangaea to the

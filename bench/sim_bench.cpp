@@ -11,9 +11,7 @@ namespace qv {
 namespace {
 
 std::shared_ptr<const WorldMap> blankMap(int64_t size) {
-  const auto cells = static_cast<std::size_t>(size * size);
-  return std::make_shared<const WorldMap>(size, std::vector<uint8_t>(cells, kGrassland), std::vector<uint8_t>(cells, 0),
-                                          std::vector<int16_t>(cells, 0));
+  return std::make_shared<const WorldMap>(WorldMap::uniform(size, kGrassland));
 }
 
 // `count` units one per cell in a square block, as a crowded match would

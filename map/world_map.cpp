@@ -193,6 +193,12 @@ WorldMap::WorldMap(int64_t size, std::vector<uint8_t> terrain, std::vector<uint8
   }
 }
 
+WorldMap WorldMap::uniform(int64_t size, uint8_t terrain) {
+  const auto cells = static_cast<std::size_t>(size * size);
+  return WorldMap(size, std::vector<uint8_t>(cells, terrain), std::vector<uint8_t>(cells, 0),
+                  std::vector<int16_t>(cells, 0));
+}
+
 WorldMap WorldMap::decode(std::span<const uint8_t> bytes) {
   MapReader in(bytes);
   uint8_t magic[4];

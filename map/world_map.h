@@ -65,6 +65,9 @@ class WorldMap {
   // Parses the "QRVW" map file; throws MapFormatError with the format's
   // messages ("truncated map", "not a Quorvale map", ...).
   static WorldMap decode(std::span<const uint8_t> bytes);
+  // An all-one-terrain map with no features, elevation 0 and no projection
+  // (test worlds, benchmarks and blank scenarios).
+  static WorldMap uniform(int64_t size, uint8_t terrain);
   // Writes the same format: runs for three or more equal values, literals
   // otherwise; the projection only when the map has one.
   std::vector<uint8_t> encode() const;

@@ -11,9 +11,7 @@
 namespace qv::test {
 
 inline std::shared_ptr<const WorldMap> blankMap(int64_t size, uint8_t terrain = kGrassland) {
-  const auto cells = static_cast<std::size_t>(size * size);
-  return std::make_shared<const WorldMap>(size, std::vector<uint8_t>(cells, terrain), std::vector<uint8_t>(cells, 0),
-                                          std::vector<int16_t>(cells, 0));
+  return std::make_shared<const WorldMap>(WorldMap::uniform(size, terrain));
 }
 
 // A map drawn as text, one character per cell: '.' grass, '~' deep water,

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <utility>
 
+#include "map/map_generator_internal.h"
+#include "tools/earthmap/grid.h"
 #include "tools/earthmap/town_site.h"
 
 namespace qv::earthmap {
@@ -65,34 +67,8 @@ constexpr std::array<int16_t, 12> kDepthBands{-5, -20, -50, -100, -150, -200, -5
 bool isLand(uint8_t t) { return t >= kBeach && t <= kMountains; }
 bool isWater(uint8_t t) { return t == kDeepWater || t == kShallowWater; }
 
-// The random generator's position hash and value noise (0..1023), with the
-// Earth map's own seed.
-uint32_t hash3(uint32_t a, uint32_t b, uint32_t c) {
-  uint32_t h = a ^ 0x9E3779B9u ^ b;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h ^= c;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  h *= 0x27D4EB2Fu;
-  h ^= h >> 15;
-  return h;
-}
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-int64_t noise(int64_t x, int64_t y, int64_t scale, uint32_t salt) {
-  const int64_t cx = floorDiv(x, scale), cy = floorDiv(y, scale);
-  const int64_t fx = (x - cx * scale) * 1024 / scale, fy = (y - cy * scale) * 1024 / scale;
-  const uint32_t k = salt + kNoiseSeed;
-  auto corner = [&](int64_t a, int64_t b) { return int64_t(hash3(k, uint32_t(a), uint32_t(b)) & 1023u); };
-  const int64_t c00 = corner(cx, cy), c10 = corner(cx + 1, cy), c01 = corner(cx, cy + 1),
-                c11 = corner(cx + 1, cy + 1);
-  const int64_t sx = fx * fx * (3072 - 2 * fx) / (1 << 20), sy = fy * fy * (3072 - 2 * fy) / (1 << 20);
-  const int64_t top = (c10 - c00) * sx / 1024 + c00;
-  const int64_t bottom = (c11 - c01) * sx / 1024 + c01;
-  return top + (bottom - top) * sy / 1024;
-}
+// The random generator's value noise (0..1023), with the Earth map's own seed.
+int64_t noise(int64_t x, int64_t y, int64_t scale, uint32_t salt) { return mapgen::noise(kNoiseSeed, x, y, scale, salt); }
 
 // xorshift32, the same shape as the random generator's.
 struct Rng {
@@ -133,38 +109,6 @@ std::vector<int32_t> distanceFrom(const std::vector<uint8_t>& terrain, int64_t s
     }
   }
   return dist;
-}
-
-// Connected components over 4-neighbours of the cells passing `member`,
-// numbered in index order of their first cell; -1 elsewhere.
-template <class Pred>
-std::vector<int32_t> components(int64_t size, int64_t cells, Pred member, std::vector<int64_t>& sizes) {
-  std::vector<int32_t> id(std::size_t(cells), -1);
-  sizes.clear();
-  std::vector<int64_t> stack;
-  for (int64_t start = 0; start < cells; ++start) {
-    if (id[start] >= 0 || !member(start)) continue;
-    const auto label = int32_t(sizes.size());
-    int64_t count = 0;
-    id[start] = label;
-    stack.push_back(start);
-    while (!stack.empty()) {
-      const int64_t i = stack.back();
-      stack.pop_back();
-      ++count;
-      const int64_t x = i % size, y = i / size;
-      const int64_t next[4] = {x > 0 ? i - 1 : -1, x + 1 < size ? i + 1 : -1, y > 0 ? i - size : -1,
-                               y + 1 < size ? i + size : -1};
-      for (int64_t j : next) {
-        if (j >= 0 && id[j] < 0 && member(j)) {
-          id[j] = label;
-          stack.push_back(j);
-        }
-      }
-    }
-    sizes.push_back(count);
-  }
-  return id;
 }
 
 // Joins enclosed pockets to the rest of their landmass, as the random

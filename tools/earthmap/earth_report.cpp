@@ -1,5 +1,7 @@
 #include "tools/earthmap/earth_report.h"
 
+#include "tools/earthmap/grid.h"
+
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -101,57 +103,16 @@ bool reportMap(const WorldMap& map, const std::vector<Capital>& capitals, int64_
   out << "  deposits (2 x 2): " << featureCount[2] / 4 << " gold, " << featureCount[3] / 4 << " stone\n";
 
   // Walkable components, to see whether the capitals can reach each other.
-  std::vector<int32_t> component(terrain.size(), -1);
   std::vector<int64_t> componentSize;
-  std::vector<int64_t> stack;
-  for (int64_t s = 0; s < n * n; ++s) {
-    if (component[s] >= 0 || !walkableTerrain(terrain[s])) continue;
-    const auto id = int32_t(componentSize.size());
-    int64_t count = 0;
-    component[s] = id;
-    stack.push_back(s);
-    while (!stack.empty()) {
-      const int64_t i = stack.back();
-      stack.pop_back();
-      ++count;
-      const int64_t x = i % n, y = i / n;
-      const int64_t next[4] = {x > 0 ? i - 1 : -1, x + 1 < n ? i + 1 : -1, y > 0 ? i - n : -1,
-                               y + 1 < n ? i + n : -1};
-      for (int64_t j : next) {
-        if (j >= 0 && component[j] < 0 && walkableTerrain(terrain[j])) {
-          component[j] = id;
-          stack.push_back(j);
-        }
-      }
-    }
-    componentSize.push_back(count);
-  }
+  const std::vector<int32_t> component =
+      components(n, n * n, [&](int64_t i) { return walkableTerrain(terrain[i]); }, componentSize);
 
   // Walkable land shut in by mountains: on each landmass (mountains included)
   // every walkable cell should be in the landmass's largest walkable area.
   {
-    std::vector<int32_t> mass(terrain.size(), -1);
-    std::vector<int64_t> massLargest;  // largest walkable area id per landmass
-    int32_t masses = 0;
-    for (int64_t s = 0; s < n * n; ++s) {
-      if (mass[s] >= 0 || terrain[s] < kBeach) continue;
-      mass[s] = masses;
-      stack.push_back(s);
-      while (!stack.empty()) {
-        const int64_t i = stack.back();
-        stack.pop_back();
-        const int64_t x = i % n, y = i / n;
-        const int64_t next[4] = {x > 0 ? i - 1 : -1, x + 1 < n ? i + 1 : -1, y > 0 ? i - n : -1,
-                                 y + 1 < n ? i + n : -1};
-        for (int64_t j : next) {
-          if (j >= 0 && mass[j] < 0 && terrain[j] >= kBeach) {
-            mass[j] = masses;
-            stack.push_back(j);
-          }
-        }
-      }
-      ++masses;
-    }
+    std::vector<int64_t> massSizes;
+    const std::vector<int32_t> mass = components(n, n * n, [&](int64_t i) { return terrain[i] >= kBeach; }, massSizes);
+    const auto masses = static_cast<int32_t>(massSizes.size());
     std::vector<int32_t> largest(std::size_t(masses), -1);
     for (int64_t i = 0; i < n * n; ++i) {
       if (component[i] < 0) continue;

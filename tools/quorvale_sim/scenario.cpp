@@ -69,9 +69,7 @@ std::shared_ptr<const WorldMap> scenarioMap(const json& map, const fs::path& bas
     const int64_t terrain = intField(*blank, "terrain", where, kGrassland);
     if (size < 1 || size > 4096) throw ScenarioError("blank map size must be 1 to 4096 cells");
     if (terrain < 0 || terrain >= kTerrainCount) throw ScenarioError("blank map terrain must be a code from 0 to 10");
-    const auto cells = static_cast<std::size_t>(size * size);
-    return std::make_shared<const WorldMap>(size, std::vector<uint8_t>(cells, static_cast<uint8_t>(terrain)),
-                                            std::vector<uint8_t>(cells, 0), std::vector<int16_t>(cells, 0));
+    return std::make_shared<const WorldMap>(WorldMap::uniform(size, static_cast<uint8_t>(terrain)));
   }
   throw ScenarioError("\"map\" needs one of \"file\", \"random\" or \"blank\"");
 }
