@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "map/world_map.h"
+#include "tools/earthmap/grid.h"
 
 namespace qv {
 namespace {
@@ -73,32 +74,7 @@ class EarthMap : public ::testing::Test {
   // Labels the 4-connected components of the cells passing `member`.
   template <class Pred>
   static std::vector<int32_t> components(Pred member, std::vector<int64_t>& sizes) {
-    const int64_t cells = n() * n();
-    std::vector<int32_t> id(static_cast<std::size_t>(cells), -1);
-    std::vector<int64_t> stack;
-    for (int64_t s = 0; s < cells; ++s) {
-      if (id[s] >= 0 || !member(s)) continue;
-      const auto label = static_cast<int32_t>(sizes.size());
-      int64_t count = 0;
-      id[s] = label;
-      stack.push_back(s);
-      while (!stack.empty()) {
-        const int64_t i = stack.back();
-        stack.pop_back();
-        ++count;
-        const int64_t x = i % n(), y = i / n();
-        const int64_t next[4] = {x > 0 ? i - 1 : -1, x + 1 < n() ? i + 1 : -1, y > 0 ? i - n() : -1,
-                                 y + 1 < n() ? i + n() : -1};
-        for (int64_t j : next) {
-          if (j >= 0 && id[j] < 0 && member(j)) {
-            id[j] = label;
-            stack.push_back(j);
-          }
-        }
-      }
-      sizes.push_back(count);
-    }
-    return id;
+    return earthmap::components(n(), n() * n(), member, sizes);
   }
 
   static WorldMap* map_;
