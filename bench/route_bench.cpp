@@ -15,6 +15,7 @@
 #include "map/map_generator.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
+#include "tools/quorvale_sim/earth_start.h"
 
 namespace qv {
 namespace {

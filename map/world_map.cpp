@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 namespace qv {
 
@@ -191,6 +192,12 @@ WorldMap::WorldMap(int64_t size, std::vector<uint8_t> terrain, std::vector<uint8
     throw std::invalid_argument("array sizes do not match " + std::to_string(size_) + "\u00D7" +
                                 std::to_string(size_));
   }
+}
+
+int64_t WorldMap::startCellAt(double latitude, double longitude) const {
+  double gx = static_cast<double>(size_) / 2, gy = gx;
+  if (earth_) std::tie(gx, gy) = earth_->gridOf(latitude, longitude);
+  return static_cast<int64_t>(std::floor(gy)) * size_ + static_cast<int64_t>(std::floor(gx));
 }
 
 WorldMap WorldMap::uniform(int64_t size, uint8_t terrain) {

@@ -80,6 +80,11 @@ class WorldMap {
 
   bool inBounds(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < size_ && y < size_; }
 
+  // The cell a civilisation whose capital lies at (latitude, longitude)
+  // starts on: floor(gy) * size + floor(gx) through the projection, or the
+  // centre cell of a map without one.
+  int64_t startCellAt(double latitude, double longitude) const;
+
   // Where dangerous wild animals may live (decided per spawn cell).
   bool bearHabitat(int64_t cell) const;
   bool elephantHabitat(int64_t cell) const;

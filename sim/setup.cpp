@@ -1,8 +1,5 @@
 #include "sim/setup.h"
 
-#include <cmath>
-#include <tuple>
-
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
 #include "sim/rings.h"
@@ -16,16 +13,6 @@ namespace {
 constexpr int64_t kRose[8][2] = {{0, -7}, {5, -5}, {7, 0}, {5, 5}, {0, 7}, {-5, 5}, {-7, 0}, {-5, -5}};
 
 }  // namespace
-
-int64_t earthStartCell(const WorldMap& map, int64_t civ) {
-  const int64_t size = map.size();
-  double gx = static_cast<double>(size) / 2, gy = gx;
-  if (map.earth()) {
-    const CivDef& def = civDefs().at(static_cast<std::size_t>(civ));
-    std::tie(gx, gy) = map.earth()->gridOf(def.lat, def.lon);
-  }
-  return static_cast<int64_t>(std::floor(gy)) * size + static_cast<int64_t>(std::floor(gx));
-}
 
 bool Setup::freeLand(int64_t cell) const {
   const World& w = sim_.world;

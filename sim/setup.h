@@ -12,12 +12,7 @@
 namespace qv {
 
 class CivSim;
-class WorldMap;
 struct JoinPlayer;
-
-// Where a civilisation starts on the Earth map: the grid cell of its capital
-// through the map's projection, or the centre of a map without one.
-int64_t earthStartCell(const WorldMap& map, int64_t civ);
 
 class Setup {
  public:

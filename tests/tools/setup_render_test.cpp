@@ -13,7 +13,7 @@
 
 #include "map/world_map.h"
 #include "sim/content.h"
-#include "sim/setup.h"
+#include "tools/quorvale_sim/earth_start.h"
 #include "tests/tools/run_program.h"
 
 namespace qv {

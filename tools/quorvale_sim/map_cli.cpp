@@ -23,7 +23,7 @@
 #include "tools/quorvale_sim/cli.h"
 #include "tools/quorvale_sim/map_render.h"
 #include "tools/quorvale_sim/setup_render.h"
-#include "sim/setup.h"
+#include "tools/quorvale_sim/earth_start.h"
 
 namespace qv::cli {
 

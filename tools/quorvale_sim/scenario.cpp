@@ -6,6 +6,7 @@
 
 #include "map/map_generator.h"
 #include "tools/quorvale_sim/command_json.h"
+#include "tools/quorvale_sim/earth_start.h"
 
 namespace qv {
 
