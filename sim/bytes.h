@@ -102,7 +102,6 @@ class ByteReader {
   std::vector<int64_t> ints();
   std::u16string str();
 
-  std::size_t position() const { return pos_; }
   std::size_t remaining() const { return bytes_.size() - pos_; }
 
  private:

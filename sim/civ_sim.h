@@ -62,7 +62,6 @@ class CivSim {
   bool sailable(int64_t cell) const;
   void markDirty(int64_t cell);
   Hpa& hpaWater();
-  bool hasWaterFinder() const { return hpaWater_ != nullptr; }
   void release(int64_t unit);
   std::vector<int64_t> ownUnits(int64_t player, const std::vector<int64_t>& ids) const;
   bool ownsBuilding(int64_t player, int64_t id) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lcg.h"
 #include "sim/errors.h"
 
 namespace qv {
@@ -39,15 +40,7 @@ struct Grid {
   }
 };
 
-// A small deterministic generator for the random grids.
-struct Lcg {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-  int64_t below(int64_t n) { return static_cast<int64_t>(next() % static_cast<uint32_t>(n)); }
-};
+using test::Lcg;
 
 constexpr int64_t kInf = std::numeric_limits<int64_t>::max();
 

@@ -12,6 +12,7 @@
 
 #include "sim/errors.h"
 #include "sim/grid_search.h"
+#include "lcg.h"
 
 // Counts heap allocations while `gCountAllocations` is set, to show that warm
 // searches reuse their storage.
@@ -94,14 +95,7 @@ int64_t crossing(const TestMap& m, int64_t start, const std::vector<int64_t>& pa
   return -1;
 }
 
-struct Lcg {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-  int64_t below(int64_t n) { return static_cast<int64_t>(next() % static_cast<uint32_t>(n)); }
-};
+using test::Lcg;
 
 TEST(Hpa, SameCellGivesTheEmptyPath) {
   TestMap m(32);
