@@ -43,19 +43,6 @@ void CivSim::addPlayer(const std::string& player, const PlayerInfo& info) {
   pending.push_back({world.tick + 1, player, nextSeq++, Command(std::move(join))});
 }
 
-bool CivSim::isOver() const {
-  if (world.players.size() < 2) return false;
-  const auto alive = std::count_if(world.players.begin(), world.players.end(), [](const auto& p) { return p.alive; });
-  return alive < 2;
-}
-
-std::optional<std::optional<std::string>> CivSim::result() const {
-  if (!isOver()) return std::nullopt;
-  for (const PlayerState& p : world.players)
-    if (p.alive) return std::optional<std::string>(p.id);
-  return std::optional<std::string>();
-}
-
 void CivSim::step() {
   applyQueued();
   production.production();
@@ -263,8 +250,5 @@ void CivSim::recount() {
   }
   for (PlayerState& p : world.players) p.housing = std::min(p.housing, kMaxHousing);
 }
-
-// Eliminations arrive with the victory rules; until then nobody falls.
-void CivSim::checkVictory() {}
 
 }  // namespace qv

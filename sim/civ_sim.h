@@ -28,6 +28,7 @@
 #include "sim/techs.h"
 #include "sim/territory.h"
 #include "sim/trade.h"
+#include "sim/victory.h"
 #include "sim/wildlife.h"
 #include "sim/world.h"
 
@@ -77,7 +78,10 @@ class CivSim {
   void applyQueued();
   void apply(const std::string& player, const Command& command);
   void recount();
+  // Eliminates whoever fell this tick under the match's condition.
   void checkVictory();
+  // Out of the match: units removed without corpses, buildings destroyed.
+  void eliminate(int64_t p);
 
   SimMap map;
   World world;
@@ -106,6 +110,7 @@ class CivSim {
 
  private:
   void dispatch(int64_t p, const Command& command);
+  bool rulerStands(int64_t p) const;
   std::unique_ptr<Hpa> hpaWater_;
 };
 

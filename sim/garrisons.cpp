@@ -4,12 +4,30 @@
 
 namespace qv {
 
-// These rules are not part of the game yet: their orders are ignored and
-// their phase changes nothing.
+// Sheltering, the garrison pass and gates are not part of the game yet:
+// their orders are ignored and their phase changes nothing.
 
 void Garrisons::cmdGarrison(int64_t, const std::vector<int64_t>&, int64_t) {}
 void Garrisons::cmdUngarrison(int64_t, int64_t) {}
 void Garrisons::cmdToggleGates(int64_t, const std::vector<int64_t>&) {}
 void Garrisons::garrisons() {}
+
+int64_t Garrisons::garrisoned(int64_t building) const {
+  const World& w = sim_.world;
+  int64_t n = 0;
+  for (int64_t i = 0; i < w.entityCount(); ++i) n += w.kind[i] == kinds::unit && w.container[i] == building;
+  return n;
+}
+
+std::map<int64_t, int64_t> Garrisons::garrisonArrows() const {
+  const World& w = sim_.world;
+  std::map<int64_t, int64_t> arrows;
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    const int64_t c = w.container[i];
+    if (w.kind[i] != kinds::unit || c < 0 || c >= w.entityCount() || w.kind[c] != kinds::building) continue;
+    if (buildingType(w.type[c]).garrison > 0 && unitType(w.type[i]).attack > 0) arrows[c] += 1;
+  }
+  return arrows;
+}
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace qv {
@@ -17,8 +18,14 @@ class Garrisons {
   void cmdToggleGates(int64_t p, const std::vector<int64_t>& gates);
   void garrisons();
 
+  // Units (kind 1) inside the building.
+  int64_t garrisoned(int64_t building) const;
+  // Shelter id to the number of armed units inside it (attack above 0,
+  // villagers included); shelters without any are absent.
+  std::map<int64_t, int64_t> garrisonArrows() const;
+
  private:
-  [[maybe_unused]] CivSim& sim_;
+  CivSim& sim_;
 };
 
 }  // namespace qv

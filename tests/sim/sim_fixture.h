@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/civ_sim.h"
+#include "sim/fixed.h"
 
 namespace qv::test {
 
@@ -45,5 +46,32 @@ inline std::unique_ptr<CivSim> simWithPlayers(std::shared_ptr<const WorldMap> ma
 }
 
 inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
+
+// A simulation whose players are put straight into the world, without towns
+// or villagers: a test spawns exactly the entities it needs, so their ids
+// are known. The spatial buckets are filled as a step would leave them.
+struct Arena {
+  explicit Arena(std::shared_ptr<const WorldMap> map, int64_t players = 2,
+                 VictoryCondition victory = VictoryCondition::conquest)
+      : sim(std::move(map), true, 1, victory), w(sim.world) {
+    for (int64_t p = 0; p < players; ++p) w.players.emplace_back("p" + std::to_string(p), p % 9, Cost{}, w.size);
+  }
+  int64_t unit(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
+    const int64_t id = w.spawn(kinds::unit, type, owner, cellCentre(cx), cellCentre(cy), unitType(type).hp);
+    sim.movement.rebuildBuckets();
+    return id;
+  }
+  // A finished building with its top-left cell at (cx, cy).
+  int64_t building(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
+    const int64_t id = sim.setup.placeBuilding(owner, type, cy * w.size + cx);
+    w.progress[id] = buildingType(type).buildWork;
+    return id;
+  }
+  void run(int64_t ticks) {
+    for (int64_t k = 0; k < ticks; ++k) sim.step();
+  }
+  CivSim sim;
+  World& w;
+};
 
 }  // namespace qv::test
