@@ -45,33 +45,40 @@ inline std::unique_ptr<CivSim> simWithPlayers(std::shared_ptr<const WorldMap> ma
   return sim;
 }
 
-inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
-
-// A simulation whose players are put straight into the world, without towns
-// or villagers: a test spawns exactly the entities it needs, so their ids
-// are known. The spatial buckets are filled as a step would leave them.
-struct Arena {
-  explicit Arena(std::shared_ptr<const WorldMap> map, int64_t players = 2,
-                 VictoryCondition victory = VictoryCondition::conquest)
-      : sim(std::move(map), true, 1, victory), w(sim.world) {
-    for (int64_t p = 0; p < players; ++p) w.players.emplace_back("p" + std::to_string(p), p % 9, Cost{}, w.size);
+// A simulation whose players (ids "p0", "p1", ...) exist but own nothing and
+// hold no resources: tests spawn exactly the entities they need.
+struct Bare {
+  explicit Bare(std::shared_ptr<const WorldMap> map, int64_t players = 1)
+      : sim(std::move(map), true, 1, VictoryCondition::conquest) {
+    for (int64_t k = 0; k < players; ++k) sim.world.players.emplace_back("p" + std::to_string(k), 0, Cost{}, sim.world.size);
   }
   int64_t unit(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
-    const int64_t id = w.spawn(kinds::unit, type, owner, cellCentre(cx), cellCentre(cy), unitType(type).hp);
-    sim.movement.rebuildBuckets();
-    return id;
+    return sim.world.spawn(kinds::unit, type, owner, cellCentre(cx), cellCentre(cy), unitType(type).hp);
   }
-  // A finished building with its top-left cell at (cx, cy).
-  int64_t building(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
-    const int64_t id = sim.setup.placeBuilding(owner, type, cy * w.size + cx);
-    w.progress[id] = buildingType(type).buildWork;
+  // A building with its footprint's top-left cell at (cx, cy).
+  int64_t building(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0, bool finished = true) {
+    const int64_t id = sim.setup.placeBuilding(owner, type, cy * sim.world.size + cx);
+    if (finished) sim.world.progress[id] = buildingType(type).buildWork;
     return id;
   }
   void run(int64_t ticks) {
     for (int64_t k = 0; k < ticks; ++k) sim.step();
   }
   CivSim sim;
-  World& w;
+};
+
+inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
+
+// Bare with two players by default, whose spatial buckets follow every spawn,
+// so that rules asking who is near can be called at once, without a step.
+struct Arena : Bare {
+  explicit Arena(std::shared_ptr<const WorldMap> map, int64_t players = 2) : Bare(std::move(map), players) {}
+  int64_t unit(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
+    const int64_t id = Bare::unit(type, cx, cy, owner);
+    sim.movement.rebuildBuckets();
+    return id;
+  }
+  World& w = sim.world;
 };
 
 }  // namespace qv::test
