@@ -30,12 +30,12 @@ const std::vector<int64_t>& Combat::everBuilt() {
 
 void Combat::engage(int64_t i, int64_t target) {
   World& w = sim_.world;
+  sim_.release(i);
   w.order[i] = orders::attack;
   w.target[i] = target;
   w.resumeX[i] = -1;
   w.engageX[i] = w.x[i];
   w.engageY[i] = w.y[i];
-  w.timer[i] = 0;
 }
 
 // ------------------------------------------------------------ the command
@@ -53,7 +53,6 @@ void Combat::cmdAttack(int64_t p, const std::vector<int64_t>& units, int64_t t) 
     // does at least 1, so letting them would arm them.
     if (type.attack == 0) continue;
     if (type.buildingsOnly && w.kind[t] != kinds::building) continue;
-    sim_.release(u);
     engage(u, t);
   }
 }
@@ -69,19 +68,14 @@ void Combat::combat() {
       if (w.group[i] >= 0 && mod(w.tick + i, 4) == 0) {
         const int64_t enemy = findEnemy(i, type.sight * kCellUnits);
         if (enemy >= 0) {
-          // Fight, then walk on to where the path was going.
+          // Fight here (a defensive unit's leash is measured from this
+          // spot, not from its last fight), then walk on to where the path
+          // was going.
           const int64_t g = w.group[i];
           const auto end = w.groupPoint(g, w.groupLength(g));
+          engage(i, enemy);
           w.resumeX[i] = end.x;
           w.resumeY[i] = end.y;
-          w.group[i] = -1;
-          w.order[i] = orders::attack;
-          w.target[i] = enemy;
-          w.timer[i] = 0;
-          // The fight begins here: a defensive unit's leash is measured from
-          // this point, not from wherever its last fight was.
-          w.engageX[i] = w.x[i];
-          w.engageY[i] = w.y[i];
         }
       }
     } else if (w.order[i] == orders::idle && w.group[i] < 0 && !type.villager && type.attack > 0 &&

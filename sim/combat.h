@@ -18,6 +18,9 @@ class Combat {
   explicit Combat(CivSim& sim) : sim_(sim) {}
 
   void cmdAttack(int64_t p, const std::vector<int64_t>& units, int64_t target);
+  // Starts a fight where the unit stands: it stops whatever it did and
+  // attacks the target, with this spot as its post.
+  void engage(int64_t i, int64_t target);
   // The per-tick pass: every fighter acts, then the towers shoot, then the
   // dead are removed. Nothing is removed before the end of the pass, so two
   // units that kill each other in the same tick both strike.
@@ -40,8 +43,6 @@ class Combat {
   void deaths();
 
  private:
-  void stop(int64_t i);
-  void engage(int64_t i, int64_t target);
   int64_t towerTarget(int64_t building, int64_t reach) const;
   // Every id that has ever been a building, ascending. Kinds never change
   // except to dead and ids are never reused, so the list is only extended.

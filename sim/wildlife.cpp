@@ -82,15 +82,7 @@ int64_t Wildlife::nearestAnimal(int64_t v) const {
   return best;
 }
 
-void Wildlife::hunt(int64_t v, int64_t a) {
-  World& w = sim_.world;
-  sim_.release(v);
-  w.order[v] = orders::attack;
-  w.target[v] = a;
-  w.resumeX[v] = -1;
-  w.engageX[v] = w.x[v];
-  w.engageY[v] = w.y[v];
-}
+void Wildlife::hunt(int64_t v, int64_t a) { sim_.combat.engage(v, a); }
 
 void Wildlife::animalHit(int64_t a, int64_t attacker) {
   World& w = sim_.world;

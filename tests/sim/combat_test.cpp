@@ -207,6 +207,21 @@ TEST(Attack, AnAttackMoveFightsThenWalksOnToTheEndOfItsPath) {
   EXPECT_LE(dist(a.w, spear, cellCentre(40), cellCentre(10) + 100), 16);
 }
 
+TEST(Attack, ADefensiveAttackMoverTakesItsPostWhereItMeetsTheEnemy) {
+  Arena a(blankMap(48));
+  const int64_t spear = a.unit(units::spearman, 5, 10, 0);
+  a.w.stance[spear] = stances::defensive;
+  const int64_t villager = a.unit(units::villager, 25, 10, 1);
+  a.w.stance[villager] = stances::passive;
+  a.sim.movement.cmdMove(0, {spear}, cellCentre(40), cellCentre(10), Formation::box, true);
+  ASSERT_TRUE(runUntil(a, 300, [&] { return a.w.order[spear] == orders::attack; }));
+  // Far beyond 8 cells from where it started: its leash starts here.
+  EXPECT_GT(a.w.engageX[spear], cellCentre(5) + 8 * 1024);
+  ASSERT_TRUE(runUntil(a, 600, [&] { return a.w.order[spear] == orders::idle; }));
+  EXPECT_EQ(a.w.kind[villager], kinds::dead);
+  EXPECT_LE(dist(a.w, spear, cellCentre(40), cellCentre(10)), 16);
+}
+
 TEST(Attack, AnAttackMoverStandingFarFromItsFleeingEnemyLetsItGoAndWalksOn) {
   Arena a(blankMap(48));
   const int64_t spear = a.unit(units::spearman, 5, 10, 0);

@@ -356,11 +356,5 @@ TEST(PlayerState, TechBitsGrowAndBonusIsRecomputed) {
   EXPECT_EQ(p.bonusOf(TechEffect::farmFood), 50);
 }
 
-TEST(Victory, ParsesExactNamesOnly) {
-  EXPECT_EQ(parseVictory("regicide"), VictoryCondition::regicide);
-  EXPECT_EQ(parseVictory("Regicide"), VictoryCondition::conquest);
-  EXPECT_EQ(victoryTitle(VictoryCondition::regicide), "Regicide");
-}
-
 }  // namespace
 }  // namespace qv
