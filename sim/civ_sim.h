@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/world_map.h"
@@ -52,6 +54,12 @@ class CivSim {
   void applyInput(const std::string& player, const Command& command);
   void addPlayer(const std::string& player, const PlayerInfo& info = {});
   void step();
+  // The phases step() runs, in order, by name: what a benchmark times.
+  struct StepPhase {
+    std::string_view name;
+    void (*run)(CivSim&);
+  };
+  static std::span<const StepPhase> stepPhases();
   bool isOver() const;
   // None while the match runs; once over, the winner's peer id, or a null
   // winner (an empty optional inside) when nobody is left.
