@@ -81,7 +81,7 @@ TEST(PlayerView, PrivateStateIsTheOwnersUnlessEverythingIsRevealed) {
     EXPECT_EQ(v.rally(barracks), reveal ? std::optional(std::pair<int64_t, int64_t>{9000, 7000}) : std::nullopt);
     EXPECT_EQ(v.order(villager), reveal ? orders::gather : orders::idle);
     EXPECT_EQ(v.target(villager), reveal ? 3 : -1);
-    EXPECT_EQ(v.carryRes(villager), reveal ? kWood : -1);
+    EXPECT_EQ(v.carryRes(villager), reveal ? int64_t{kWood} : -1);
     EXPECT_EQ(v.carryAmt(villager), reveal ? 7 : 0);
     EXPECT_EQ(v.stance(villager), reveal ? stances::defensive : stances::aggressive);
     EXPECT_EQ(v.own(kinds::unit), std::vector<int64_t>{mine});  // reveal never widens own()

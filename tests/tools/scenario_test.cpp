@@ -192,8 +192,12 @@ TEST(SimProgram, ATownCentreShootsIntrudersDead) {
   const json last = finalLine("town_centre_shoots.json");
   EXPECT_EQ(unitsOf(last, 1)[units::villager], 3);  // blue's own three, at home
   for (const json& e : last["entities"]) {
-    if (e["kind"] == 2 && e["owner"] == 0) EXPECT_EQ(e["hp"], 2400);
-    if (e["owner"] == 1) EXPECT_GT(e["y"].get<int64_t>(), 40 * 1024) << e.dump();  // nobody left near red's town
+    if (e["kind"] == 2 && e["owner"] == 0) {
+      EXPECT_EQ(e["hp"], 2400);
+    }
+    if (e["owner"] == 1) {
+      EXPECT_GT(e["y"].get<int64_t>(), 40 * 1024) << e.dump();  // nobody left near red's town
+    }
   }
 }
 
