@@ -19,14 +19,6 @@ bool PlayerView::validCell(int64_t cell) const { return cell >= 0 && cell < worl
 
 bool PlayerView::isOwn(int64_t i) const { return valid(i) && (world().owner[i] == player_ || reveal_); }
 
-// Units (kind 1) held by entity i.
-int64_t PlayerView::contained(int64_t i) const {
-  const World& w = world();
-  int64_t n = 0;
-  for (int64_t u = 0; u < w.entityCount(); ++u) n += w.kind[u] == kinds::unit && w.container[u] == i;
-  return n;
-}
-
 // ------------------------------------------------------------ the match
 
 const PlayerState& PlayerView::me() const { return world().players[static_cast<std::size_t>(player_)]; }
@@ -116,8 +108,9 @@ bool PlayerView::aboard(int64_t i) const {
   return c >= 0 && c < world().entityCount() && world().kind[c] == kinds::unit;
 }
 
-int64_t PlayerView::passengers(int64_t i) const { return isOwn(i) ? contained(i) : 0; }
-int64_t PlayerView::mineWorkers(int64_t i) const { return isOwn(i) ? contained(i) : -1; }
+// The same count for a ship, a mine or a shelter: the units inside.
+int64_t PlayerView::passengers(int64_t i) const { return isOwn(i) ? sim_->garrisons.garrisoned(i) : 0; }
+int64_t PlayerView::mineWorkers(int64_t i) const { return isOwn(i) ? sim_->garrisons.garrisoned(i) : -1; }
 int64_t PlayerView::garrisoned(int64_t i) const { return isOwn(i) ? sim_->garrisons.garrisoned(i) : -1; }
 
 bool PlayerView::canGarrison(int64_t unit, int64_t building) const {

@@ -148,7 +148,6 @@ class PlayerView {
   bool validCell(int64_t cell) const;
   bool isOwn(int64_t i) const;
   bool isKind(int64_t i, int64_t kind) const { return valid(i) && world().kind[i] == kind; }
-  int64_t contained(int64_t i) const;
 
   const CivSim* sim_;
   int64_t player_;

@@ -3,7 +3,6 @@
 // Plain storage: the rules live elsewhere and act on these columns.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -47,17 +46,7 @@ class ChunkGrid {
   void setUV(int64_t u, int64_t v, uint16_t value);
   // setUV of every cell from (u0, v) to (u1, v) inclusive, one chunk lookup
   // per chunk crossed rather than per cell.
-  void setRow(int64_t u0, int64_t u1, int64_t v, uint16_t value) {
-    const int64_t rowBase = (v / 32) * chunksPerSide_;
-    const int64_t inChunk = (v % 32) * 32;
-    while (u0 <= u1) {
-      const int64_t end = std::min(u1, (u0 / 32) * 32 + 31);  // the span's last cell in this chunk
-      auto& chunk = chunks_[static_cast<std::size_t>(rowBase + u0 / 32)];
-      if (chunk.empty() && value != fill_) chunk.assign(1024, fill_);
-      if (!chunk.empty()) std::fill(chunk.data() + inChunk + u0 % 32, chunk.data() + inChunk + end % 32 + 1, value);
-      u0 = end + 1;
-    }
-  }
+  void setRow(int64_t u0, int64_t u1, int64_t v, uint16_t value);
   // Every allocated chunk back to the fill; nothing is freed.
   void refill();
 
