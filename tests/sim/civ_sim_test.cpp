@@ -121,8 +121,9 @@ TEST(Dispatch, StopReleasesOnlyOwnUnitsOutsideContainers) {
   World& w = sim->world;
   const auto mine = unitsOf(*sim, 0);
   const auto theirs = unitsOf(*sim, 1);
-  for (int64_t u : mine) w.order[u] = orders::gather, w.target[u] = 3, w.timer[u] = 9;
-  w.order[theirs[0]] = orders::gather;
+  // An order no phase acts on by itself: only the command may change it.
+  for (int64_t u : mine) w.order[u] = orders::move, w.target[u] = 3, w.timer[u] = 9;
+  w.order[theirs[0]] = orders::move;
   w.container[mine[1]] = 0;
   sim->applyInput("p0", StopUnits{{mine[0], mine[1], theirs[0], -4, 99999, mine[0]}});
   sim->step();
@@ -130,9 +131,9 @@ TEST(Dispatch, StopReleasesOnlyOwnUnitsOutsideContainers) {
   EXPECT_EQ(w.order[mine[0]], orders::idle);
   EXPECT_EQ(w.target[mine[0]], -1);
   EXPECT_EQ(w.timer[mine[0]], 0);
-  EXPECT_EQ(w.order[mine[1]], orders::gather);  // inside a container
-  EXPECT_EQ(w.order[theirs[0]], orders::gather);
-  EXPECT_EQ(w.order[mine[2]], orders::gather);  // not named
+  EXPECT_EQ(w.order[mine[1]], orders::move);  // inside a container
+  EXPECT_EQ(w.order[theirs[0]], orders::move);
+  EXPECT_EQ(w.order[mine[2]], orders::move);  // not named
 }
 
 TEST(Dispatch, OwnUnitsFiltersSortsAndDeduplicates) {
