@@ -180,7 +180,9 @@ TEST(SimProgram, ATownCutsWoodBuildsTrainsResearchesAndReachesTheClassicalAge) {
       EXPECT_TRUE(e["queue"].empty()) << e.dump();
     }
     // Every villager is back at work: wood, or the berries the rally point named.
-    if (e["kind"] == 1 && e["type"] == 0) EXPECT_EQ(e["order"], 2) << e.dump();
+    if (e["kind"] == 1 && e["type"] == 0) {
+      EXPECT_EQ(e["order"], 2) << e.dump();
+    }
   }
   EXPECT_EQ((count[{2, 1}]), 1);  // a house
   EXPECT_EQ((count[{2, 5}]), 1);  // a barracks
