@@ -171,6 +171,16 @@ TEST(Dispatch, SetRallyOnlyOnOwnBuildings) {
   EXPECT_EQ(w.rallyX[myTown], 5000);
   EXPECT_EQ(w.rallyY[myTown], 6000);
   EXPECT_EQ(w.rallyX[theirTown], -1);
+  // Points nowhere near a map are refused; the rally point stays where it was.
+  constexpr int64_t far = int64_t{1} << 30;
+  for (const auto& [x, y] : std::vector<std::pair<int64_t, int64_t>>{
+           {far + 1, 0}, {0, -far - 1}, {INT64_MAX, INT64_MAX}, {INT64_MIN, 5}, {5, INT64_MIN}})
+    sim->applyInput("p0", SetRally{myTown, x, y});
+  sim->applyInput("p0", SetRally{myTown, -1, -far});  // no rally point, and far is still near enough
+  sim->step();
+  sim->step();
+  EXPECT_EQ(w.rallyX[myTown], -1);
+  EXPECT_EQ(w.rallyY[myTown], -far);
 }
 
 TEST(Dispatch, DebugCommandsNeedDebugAndValidAmounts) {

@@ -11,6 +11,7 @@ namespace {
 using test::Bare;
 using test::blankMap;
 using test::drawnMap;
+using test::expectIgnored;
 
 std::vector<std::string> grass(int64_t size) { return std::vector<std::string>(size, std::string(size, '.')); }
 
@@ -799,6 +800,47 @@ TEST(WallCommand, SixtyFourPiecesAtMostAndOnlyTheFirstGetsTheBuilders) {
   EXPECT_EQ(w.order[u], orders::build);
   EXPECT_EQ(w.target[u], before);
   EXPECT_EQ(w.players[0].resources[kStone], 5000 - 64 * 8);
+}
+
+// ------------------------------------------------------------ hostile input
+
+// Entities of the standard two-player start: player 0's town centre is 0 and
+// its units 5 to 8 (after four animals); player 1's town centre is 9.
+TEST(HostileCommands, EconomyOrdersWithBadIdsCellsTypesAndListsChangeNothing) {
+  const int64_t huge = int64_t{1} << 62;
+  const std::vector<int64_t> bad{-1, INT64_MIN, INT64_MAX, huge, 48 * 48, 9, 10, 11};
+  const std::vector<int64_t> cells{-1, INT64_MIN, INT64_MAX, 48 * 48, huge};
+  std::vector<int64_t> crowd(100000, 5);  // one villager named a hundred thousand times
+  crowd.push_back(-7);
+  std::vector<Command> commands;
+  for (int64_t cell : cells) {
+    commands.emplace_back(GatherAt{{5, 6, 7}, cell});
+    commands.emplace_back(PlaceBuilding{{5}, buildings::house, cell});
+    commands.emplace_back(PlaceWall{{5}, {cell, cell}});
+  }
+  commands.emplace_back(GatherAt{bad, 12 * 48 + 20});
+  commands.emplace_back(GatherAt{crowd, 0});  // bare ground
+  for (int64_t type : {int64_t{-1}, int64_t{17}, INT64_MIN, INT64_MAX, huge})
+    commands.emplace_back(PlaceBuilding{{5}, type, 20 * 48 + 20});
+  commands.emplace_back(PlaceBuilding{bad, buildings::house, 36 * 48 + 30});  // in the other's land
+  commands.emplace_back(PlaceWall{{5}, std::vector<int64_t>(65, 20 * 48 + 20)});
+  commands.emplace_back(PlaceWall{{5}, {}});
+  for (int64_t b : bad) {
+    commands.emplace_back(HelpBuild{{5, 6}, b});
+    commands.emplace_back(QueueReseed{b});
+  }
+  commands.emplace_back(HelpBuild{crowd, 0});  // a finished town centre needs no help
+  commands.emplace_back(DeleteBuildings{bad});
+  commands.emplace_back(DeleteBuildings{{}});
+  commands.emplace_back(QueueReseed{0});  // not a mill
+  commands.emplace_back(CancelReseed{});  // none paid
+  expectIgnored(commands, [](CivSim& sim) {
+    const World& w = sim.world;
+    EXPECT_EQ(w.type[0], buildings::townCenter);
+    EXPECT_EQ(w.kind[9], kinds::building);
+    EXPECT_EQ(w.owner[9], 1);
+    for (int64_t u : {5, 6, 7}) EXPECT_EQ(w.type[u], units::villager);
+  });
 }
 
 // ------------------------------------------------------------ destroyBuilding

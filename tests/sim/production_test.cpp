@@ -9,6 +9,7 @@ namespace {
 using test::Bare;
 using test::blankMap;
 using test::drawnMap;
+using test::expectIgnored;
 
 // Player 0 (Rome) with a finished town centre at (10, 10) and barracks at
 // (20, 10); player 1 with a barracks of its own. Plenty to spend; housing
@@ -265,6 +266,36 @@ TEST(Training, AWalledInBuildingUsesTheNearestFreeCellOrSpendsTheItem) {
   EXPECT_EQ(sealed.sim.world.entityCount(), units);
   EXPECT_TRUE(sealed.sim.world.queue[static_cast<std::size_t>(b)].empty());
   EXPECT_EQ(sealed.sim.world.players[0].resources, (Cost{}));
+}
+
+// Entities of the standard two-player start: player 0's town centre is 0 and
+// its units 5 to 8 (after four animals); player 1's town centre is 9.
+TEST(HostileCommands, ProductionOrdersWithBadIdsTypesAndTechnologiesChangeNothing) {
+  const int64_t huge = int64_t{1} << 62;
+  const std::vector<int64_t> bad{-1, INT64_MIN, INT64_MAX, huge, 48 * 48, 5, 9};
+  std::vector<Command> commands;
+  for (int64_t b : bad) {
+    commands.emplace_back(TrainUnit{b, units::villager});
+    commands.emplace_back(CancelTrain{b});
+    commands.emplace_back(Research{b, 0});
+    commands.emplace_back(SetRally{b, 1000, 1000});
+  }
+  for (int64_t v : {int64_t{-1}, int64_t{21}, INT64_MIN, INT64_MAX, huge, int64_t{units::spearman}}) {
+    commands.emplace_back(TrainUnit{0, v});
+    commands.emplace_back(Research{0, v});
+  }
+  commands.emplace_back(Research{0, 1});   // researched at a lumber camp
+  commands.emplace_back(Research{0, 6});   // a later age
+  commands.emplace_back(CancelTrain{0});   // an empty queue
+  commands.emplace_back(AdvanceAge{});     // 500 food and 150 gold are more than a start holds
+  commands.emplace_back(SetRally{0, INT64_MAX, INT64_MIN});
+  expectIgnored(commands);
+  // A full queue takes no more, whatever the stock.
+  std::vector<Command> more(5, TrainUnit{0, units::villager});
+  expectIgnored(more, [](CivSim& sim) {
+    sim.world.players[0].resources = {100000, 0, 0, 0};
+    sim.world.queue[0].assign(30, units::villager);
+  });
 }
 
 }  // namespace
