@@ -15,6 +15,11 @@ using test::expectIgnored;
 
 std::vector<std::string> grass(int64_t size) { return std::vector<std::string>(size, std::string(size, '.')); }
 
+// A 2 x 2 gold ('G') or stone ('S') deposit with its top-left cell at (x, y).
+void deposit(std::vector<std::string>& rows, int x, int y, char ore) {
+  rows[y][x] = rows[y][x + 1] = rows[y + 1][x] = rows[y + 1][x + 1] = ore;
+}
+
 int64_t cellOfUnit(const CivSim& sim, int64_t u) { return sim.cellAt(sim.world.x[u], sim.world.y[u]); }
 
 // A villager standing next to cell (x, y) of the map's features, told to gather it.
@@ -236,10 +241,7 @@ TEST(Gathering, ADropOffThatIsGoneIsReplacedByTheNearestOther) {
 TEST(GatherCommand, ChecksTheCellTheFeatureAndWhoMayGather) {
   auto rows = grass(24);
   rows[3][3] = 'T';
-  rows[3][6] = 'G';
-  rows[3][7] = 'G';
-  rows[4][6] = 'G';
-  rows[4][7] = 'G';
+  deposit(rows, 6, 3, 'G');
   rows[10][10] = '~';
   Bare b(drawnMap(rows), 2);
   World& w = b.sim.world;
@@ -275,11 +277,11 @@ TEST(GatherCommand, ChecksTheCellTheFeatureAndWhoMayGather) {
 
 TEST(GatherCommand, OwnFinishedFarmsAndMinesAreWorkedOthersAreNot) {
   auto rows = grass(24);
-  rows[3][6] = rows[3][7] = rows[4][6] = rows[4][7] = 'G';
+  deposit(rows, 6, 3, 'G');
   Bare b(drawnMap(rows), 2);
   World& w = b.sim.world;
   const int64_t farm = b.building(buildings::farm, 10, 10);
-  const int64_t field = b.building(buildings::farm, 14, 10, 0, false);
+  b.building(buildings::farm, 14, 10, 0, false);
   const int64_t theirs = b.building(buildings::farm, 18, 10, 1);
   const int64_t mine = b.building(buildings::mine, 6, 3);
   w.carryAmount[farm] = w.carryAmount[theirs] = 300;
@@ -299,7 +301,6 @@ TEST(GatherCommand, OwnFinishedFarmsAndMinesAreWorkedOthersAreNot) {
   EXPECT_EQ(w.order[u], orders::gather);
   EXPECT_EQ(w.target[u], mine);
   EXPECT_EQ(w.gatherFeature[u], Economy::kWorkingMine);
-  (void)field;
   // An unfinished mine is only its deposit, which is not gathered by hand.
   b.sim.release(u);
   w.progress[mine] = 0;
@@ -309,7 +310,7 @@ TEST(GatherCommand, OwnFinishedFarmsAndMinesAreWorkedOthersAreNot) {
 
 TEST(Mining, VillagersWalkIntoTheirMineAndTheThirtyFirstStopsAtTheDoor) {
   auto rows = grass(32);
-  rows[3][6] = rows[3][7] = rows[4][6] = rows[4][7] = 'G';
+  deposit(rows, 6, 3, 'G');
   Bare b(drawnMap(rows));
   World& w = b.sim.world;
   const int64_t mine = b.building(buildings::mine, 6, 3);
@@ -347,9 +348,9 @@ TEST(Mining, VillagersWalkIntoTheirMineAndTheThirtyFirstStopsAtTheDoor) {
 
 TEST(Mining, MineSitesNeedAWholeUntouchedDepositWithOreLeft) {
   auto rows = grass(16);
-  rows[3][6] = rows[3][7] = rows[4][6] = rows[4][7] = 'G';
-  rows[10][14] = rows[10][15] = rows[11][14] = rows[11][15] = 'S';
-  rows[14][2] = rows[14][3] = rows[15][2] = rows[15][3] = 'S';
+  deposit(rows, 6, 3, 'G');
+  deposit(rows, 14, 10, 'S');
+  deposit(rows, 2, 14, 'S');
   Bare b(drawnMap(rows));
   World& w = b.sim.world;
   const Mines& m = b.sim.mines;
@@ -449,8 +450,8 @@ struct Towns : Bare {
 std::vector<std::string> townMap() {
   auto rows = grass(48);
   rows[20][4] = 'T';
-  rows[4][20] = rows[4][21] = rows[5][20] = rows[5][21] = 'G';
-  rows[20][20] = rows[20][21] = rows[21][20] = rows[21][21] = 'S';
+  deposit(rows, 20, 4, 'G');
+  deposit(rows, 20, 20, 'S');
   for (int y = 0; y < 48; ++y) rows[y][0] = rows[y][1] = '~';
   return rows;
 }
@@ -604,7 +605,7 @@ TEST(AfterBuilding, TheBuilderMovesOnToTheNearestFoundationWithinTwelveCells) {
 TEST(AfterBuilding, ANewDropOffSendsItsBuilderToCarriableWorkAndNeverToOre) {
   auto rows = grass(48);
   rows[20][25] = 'T';  // eight cells from the camp's origin
-  rows[13][20] = rows[13][21] = rows[14][20] = rows[14][21] = 'G';  // nearer, but ore
+  deposit(rows, 20, 13, 'G');  // nearer, but ore
   Towns t(drawnMap(rows));
   World& w = t.sim.world;
   const int64_t u = buildNextTo(t, buildings::lumberCamp, 18, 17);
@@ -622,7 +623,7 @@ TEST(AfterBuilding, ANewDropOffSendsItsBuilderToCarriableWorkAndNeverToOre) {
 
 TEST(AfterBuilding, AFinishedFarmIsFarmedByItsBuilderAndAFinishedMineEntered) {
   auto rows = grass(48);
-  rows[20][20] = rows[20][21] = rows[21][20] = rows[21][21] = 'S';
+  deposit(rows, 20, 20, 'S');
   Towns t(drawnMap(rows));
   World& w = t.sim.world;
   w.players[0].grantTech(2);  // the plough: farms hold 375
@@ -754,7 +755,7 @@ TEST(DeleteCommand, AFoundationDeletedUnderItsBuilderStaysDeleted) {
 
 TEST(DeleteCommand, DeletingAMineSendsItsWorkersOut) {
   auto rows = grass(48);
-  rows[20][20] = rows[20][21] = rows[21][20] = rows[21][21] = 'S';
+  deposit(rows, 20, 20, 'S');
   Towns t(drawnMap(rows));
   World& w = t.sim.world;
   const int64_t digger = buildNextTo(t, buildings::mine, 20, 20);

@@ -215,8 +215,8 @@ TEST(Rally, TrainedUnitsGoWhereTheRallyPointSays) {
   const int64_t walker = trainOne(t, t.town, units::villager, cellCentre(14), cellCentre(24));
   EXPECT_EQ(w.order[walker], orders::move);
   EXPECT_GE(w.group[walker], 0);
-  // A rally point out of reach leaves the unit idle at the door.
-  const int64_t lost = trainOne(t, t.town, units::villager, int64_t{1} << 40, 5);
+  // A rally point off the map leaves the unit idle at the door.
+  const int64_t lost = trainOne(t, t.town, units::villager, 200 * kCellUnits, 5);
   EXPECT_EQ(w.order[lost], orders::idle);
 
   t.run(200);
