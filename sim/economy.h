@@ -8,12 +8,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/content.h"
+
 namespace qv {
 
 class CivSim;
+struct PlayerState;
+
+bool canAfford(const PlayerState& p, const Cost& cost);
+void pay(PlayerState& p, const Cost& cost);
+void refund(PlayerState& p, const Cost& cost);
+// What an item of a production queue cost: a unit type, or a research.
+const Cost& queuedCost(int64_t item);
 
 class Economy {
  public:
+  // `gatherFeature` of a unit farming a field, and of one heading into a mine.
+  static constexpr int64_t kWorkingFarm = -1;
+  static constexpr int64_t kWorkingMine = -2;
+
   explicit Economy(CivSim& sim) : sim_(sim) {}
 
   // --- commands ---

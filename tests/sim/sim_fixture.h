@@ -2,6 +2,7 @@
 // already joined.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,23 @@ struct Bare {
   }
   CivSim sim;
 };
+
+// Two identical two-player matches; the commands go to one of them from
+// player 0. Each must be ignored: after a few steps both worlds hash alike.
+inline void expectIgnored(const std::vector<Command>& commands,
+                          const std::function<void(CivSim&)>& prepare = [](CivSim&) {}) {
+  auto quiet = simWithPlayers(blankMap(48), {10 * 48 + 10, 36 * 48 + 36});
+  auto noisy = simWithPlayers(blankMap(48), {10 * 48 + 10, 36 * 48 + 36});
+  prepare(*quiet);
+  prepare(*noisy);
+  for (const Command& c : commands) noisy->applyInput("p0", c);
+  for (int k = 0; k < 3; ++k) {
+    quiet->step();
+    noisy->step();
+  }
+  EXPECT_EQ(noisy->log.size(), commands.size() + 2);  // every one applied (and logged), with the joins
+  EXPECT_EQ(noisy->world.liveHash(), quiet->world.liveHash());
+}
 
 inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
 
