@@ -120,6 +120,8 @@ class CivSim {
   void dispatch(int64_t p, const Command& command);
   bool rulerStands(int64_t p) const;
   std::unique_ptr<Hpa> hpaWater_;
+  // Scratch of checkVictory, per player, reused so that a tick allocates nothing.
+  std::vector<uint8_t> owns_, fallen_;
 };
 
 }  // namespace qv

@@ -48,23 +48,27 @@ bool CivSim::rulerStands(int64_t p) const {
 }
 
 void CivSim::checkVictory() {
+  const auto players = world.players.size();
   // An elimination destroys buildings, which can change what the others
   // own: check again until a pass eliminates nobody.
   for (bool again = true; again;) {
-    again = false;
-    std::vector<uint8_t> owns(world.players.size(), 0);
+    owns_.assign(players, 0);
     for (int64_t i = 0; i < world.entityCount(); ++i)
       if (world.kind[i] != kinds::dead && world.isPlayer(world.owner[i]))
-        owns[static_cast<std::size_t>(world.owner[i])] = 1;
-    std::vector<int64_t> fallen;
-    for (int64_t p = 0; p < static_cast<int64_t>(world.players.size()); ++p) {
-      if (!world.players[static_cast<std::size_t>(p)].alive) continue;
-      const bool stands = world.victory == VictoryCondition::conquest ? owns[static_cast<std::size_t>(p)] != 0
-                                                                      : rulerStands(p);
-      if (!stands) fallen.push_back(p);
+        owns_[static_cast<std::size_t>(world.owner[i])] = 1;
+    fallen_.assign(players, 0);
+    for (std::size_t p = 0; p < players; ++p) {
+      if (!world.players[p].alive) continue;
+      const bool stands = world.victory == VictoryCondition::conquest ? owns_[p] != 0
+                                                                      : rulerStands(static_cast<int64_t>(p));
+      fallen_[p] = !stands;
     }
-    for (int64_t p : fallen) eliminate(p);
-    again = !fallen.empty();
+    again = false;
+    for (std::size_t p = 0; p < players; ++p) {
+      if (!fallen_[p]) continue;
+      eliminate(static_cast<int64_t>(p));
+      again = true;
+    }
   }
 }
 
