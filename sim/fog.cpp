@@ -1,6 +1,7 @@
 #include "sim/fog.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 
 #include "sim/civ_sim.h"
@@ -57,6 +58,16 @@ void Fog::fog() {
   if (stamp == 0)
     for (PlayerState& p : w.players) p.visible.refill();
 
+  wordsPerRow_ = (w.size + 63) / 64;
+  if (inView_.size() < w.players.size()) inView_.resize(w.players.size());
+  for (InView& view : inView_) {
+    if (!view.bits.empty()) continue;
+    view.bits.assign(static_cast<std::size_t>(w.size * wordsPerRow_), 0);
+    view.firstWord.assign(static_cast<std::size_t>(w.size), 1);
+    view.lastWord.assign(static_cast<std::size_t>(w.size), 0);
+    view.rows.reserve(static_cast<std::size_t>(w.size));
+  }
+
   for (int64_t i = 0; i < w.entityCount(); ++i) {
     const int64_t kind = w.kind[i];
     if (kind == kinds::dead) continue;
@@ -67,17 +78,70 @@ void Fog::fog() {
         std::max<int64_t>(kind == kinds::unit ? unitType(w.type[i]).sight : buildingType(w.type[i]).sight, 0);
     const auto& widths = rowHalfWidths(r);
     const int64_t cx = w.x[i] / kCellUnits, cy = w.y[i] / kCellUnits;
-    PlayerState& p = w.players[static_cast<std::size_t>(owner)];
+    InView& view = inView_[static_cast<std::size_t>(owner)];
     for (int64_t row = 0; row < static_cast<int64_t>(widths.size()); ++row) {
       const int64_t v = cy + row - r;
       if (v < 0 || v >= w.size) continue;
       const int64_t half = widths[static_cast<std::size_t>(row)];
       const int64_t u0 = std::max<int64_t>(cx - half, 0), u1 = std::min(cx + half, w.size - 1);
-      if (u0 > u1) continue;
-      p.visible.setRow(u0, u1, v, stamp);
-      p.explored.setRow(u0, u1, v, 1);
+      if (u0 <= u1) mark(view, u0, u1, v);
     }
   }
+  for (std::size_t p = 0; p < w.players.size(); ++p) stampMarked(inView_[p], w.players[p], stamp);
+}
+
+void Fog::mark(InView& view, int64_t u0, int64_t u1, int64_t v) {
+  const auto row = static_cast<std::size_t>(v);
+  const int64_t w0 = u0 / 64, w1 = u1 / 64;
+  if (view.firstWord[row] > view.lastWord[row]) {
+    view.rows.push_back(v);
+    view.firstWord[row] = w0;
+    view.lastWord[row] = w1;
+  } else {
+    view.firstWord[row] = std::min(view.firstWord[row], w0);
+    view.lastWord[row] = std::max(view.lastWord[row], w1);
+  }
+  uint64_t* bits = view.bits.data() + v * wordsPerRow_;
+  const uint64_t from = ~uint64_t{0} << (u0 % 64), to = ~uint64_t{0} >> (63 - u1 % 64);
+  if (w0 == w1) {
+    bits[w0] |= from & to;
+    return;
+  }
+  bits[w0] |= from;
+  for (int64_t k = w0 + 1; k < w1; ++k) bits[k] = ~uint64_t{0};
+  bits[w1] |= to;
+}
+
+void Fog::stampMarked(InView& view, PlayerState& player, uint16_t stamp) {
+  const auto stampRun = [&](int64_t v, int64_t u0, int64_t u1) {
+    player.visible.setRow(u0, u1, v, stamp);
+    player.explored.setRow(u0, u1, v, 1);
+  };
+  for (const int64_t v : view.rows) {
+    const auto row = static_cast<std::size_t>(v);
+    uint64_t* bits = view.bits.data() + v * wordsPerRow_;
+    int64_t open = -1;  // first cell of the run in progress
+    for (int64_t k = view.firstWord[row]; k <= view.lastWord[row]; ++k) {
+      const uint64_t word = bits[k];
+      bits[k] = 0;
+      for (int pos = 0; pos < 64;) {
+        // The next change: a set bit while outside a run, a clear one inside.
+        const uint64_t rest = (open < 0 ? word : ~word) >> pos;
+        if (rest == 0) break;
+        pos += std::countr_zero(rest);
+        if (open < 0) {
+          open = k * 64 + pos;
+        } else {
+          stampRun(v, open, k * 64 + pos - 1);
+          open = -1;
+        }
+      }
+    }
+    if (open >= 0) stampRun(v, open, view.lastWord[row] * 64 + 63);
+    view.firstWord[row] = 1;
+    view.lastWord[row] = 0;
+  }
+  view.rows.clear();
 }
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 namespace qv {
 
 class CivSim;
+struct PlayerState;
 
 // Never equal to a live stamp: the visible grids' fill, "never seen".
 constexpr uint16_t kNeverSeen = 0xFFFF;
@@ -35,7 +36,22 @@ class Fog {
   void fog();
 
  private:
+  // The cells one player has in view this tick, one bit each, row by row.
+  // Armies' sight discs overlap a great deal: marking bits first and then
+  // stamping each run of marked cells once writes every cell once, however
+  // many units see it. Only the rows listed are marked, between their first
+  // and last word; stamping clears them again.
+  struct InView {
+    std::vector<uint64_t> bits;
+    std::vector<int64_t> rows;
+    std::vector<int64_t> firstWord, lastWord;  // first > last: nothing marked
+  };
+  void mark(InView& view, int64_t u0, int64_t u1, int64_t v);
+  void stampMarked(InView& view, PlayerState& player, uint16_t stamp);
+
   CivSim& sim_;
+  int64_t wordsPerRow_ = 0;
+  std::vector<InView> inView_;  // by player
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "allocations.h"
+#include "lcg.h"
 #include "sim/fog.h"
 #include "sim_fixture.h"
 
@@ -115,6 +116,38 @@ TEST(Fog, AUnitInTheCornerStampsOnlyTheMapsPartOfItsDisc) {
   a.run(1);
   // The quarter disc with dx, dy >= 0 and dx*dx + dy*dy <= 20: 5 + 5 + 5 + 4 + 3 cells.
   EXPECT_EQ(exploredCount(a.w, 0), 22);
+}
+
+TEST(Fog, TheCellsInViewAreExactlyTheUnionOfTheSightDiscs) {
+  // 130 cells a side: rows of three words, the last one partly off the map.
+  Arena a(blankMap(130), 3);
+  test::Lcg rng{7};
+  const int64_t types[] = {units::villager, units::archer, units::scout, units::warGalley, units::catapult};
+  for (int k = 0; k < 150; ++k) {
+    const int64_t u = a.unit(types[rng.below(5)], rng.below(130), rng.below(130), rng.below(3));
+    a.w.x[u] += rng.below(1024) - 512;  // anywhere in or next to its cell, off the map's edge too
+  }
+  a.building(buildings::fort, 60, 62, 1);
+  a.building(buildings::farm, 0, 128, 2);
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the marks of the first cleared
+    a.w.tick = 10 + pass;
+    a.sim.fog.fog();
+    std::vector<std::vector<uint8_t>> expected(3, std::vector<uint8_t>(130 * 130, 0));
+    for (int64_t i = 0; i < a.w.entityCount(); ++i) {
+      const bool unit = a.w.kind[i] == kinds::unit;
+      const int64_t r = unit ? unitType(a.w.type[i]).sight : buildingType(a.w.type[i]).sight;
+      const auto& offsets = offsetsFor(r);
+      for (std::size_t k = 0; k < offsets.size(); k += 2) {
+        const int64_t x = a.w.x[i] / 1024 + offsets[k], y = a.w.y[i] / 1024 + offsets[k + 1];
+        if (x >= 0 && y >= 0 && x < 130 && y < 130) expected[static_cast<std::size_t>(a.w.owner[i])][y * 130 + x] = 1;
+      }
+    }
+    for (int64_t p = 0; p < 3; ++p)
+      for (int64_t c = 0; c < 130 * 130; ++c)
+        ASSERT_EQ(seen(a.w, p, c % 130, c / 130), expected[static_cast<std::size_t>(p)][c] == 1)
+            << "player " << p << " cell " << c % 130 << "," << c / 130 << " pass " << pass;
+    for (int64_t i = 0; i < a.w.entityCount(); ++i) a.w.y[i] = std::min<int64_t>(a.w.y[i] + 3000, 130 * 1024 - 1);
+  }
 }
 
 TEST(Fog, StampsFromTheLastCycleNeverCountAsInView) {
