@@ -1,6 +1,7 @@
 #include "sim/combat.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "sim/civ_sim.h"
@@ -11,7 +12,7 @@ namespace qv {
 namespace {
 
 constexpr int64_t kLeash = 8 * kCellUnits;      // how far a defensive unit chases from its post
-constexpr int64_t kFar = 24 * kCellUnits;       // beyond this a chase re-plans rarely and searches widely
+constexpr int64_t kFar = 24 * kCellUnits;       // beyond this a chase re-plans rarely, over the whole map
 constexpr int64_t kReload = 20;                 // a shooting building fires once every 21 ticks
 constexpr int64_t kStandGroundMargin = 300;     // a stand-ground melee unit's look beyond its reach
 

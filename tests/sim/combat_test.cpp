@@ -190,6 +190,34 @@ TEST(Attack, ADefensiveSpearmanGivesUpTheChaseBeyondEightCellsAndWalksBack) {
   EXPECT_LE(dist(a.w, spear, postX, postY), 16);
 }
 
+TEST(Attack, AChaseReplansEveryTenTicksOnlyWhenItsPathNoLongerLeadsToTheTarget) {
+  Arena a(blankMap(48));
+  const int64_t spear = a.unit(units::spearman, 5, 20, 0);
+  const int64_t scout = a.unit(units::scout, 15, 20, 1);
+  a.w.stance[scout] = stances::passive;
+  a.sim.combat.cmdAttack(0, {spear}, scout);
+  a.run(1);
+  const auto pathEnd = [&] {
+    const int64_t g = a.w.group[spear];
+    return g < 0 ? World::GroupPoint{-1, -1, 0} : a.w.groupPoint(g, a.w.groupLength(g));
+  };
+  ASSERT_EQ(pathEnd().x, a.w.x[scout]);
+  a.w.y[scout] += 1024;  // still close to where the path leads: kept
+  a.run(20);
+  EXPECT_EQ(pathEnd().y, cellCentre(20));
+  a.w.y[scout] = cellCentre(32);  // far off it: re-planned at the next tick that is due
+  for (int k = 0; k < 10; ++k) {
+    const int64_t tick = a.w.tick;
+    a.run(1);
+    if (pathEnd().y != cellCentre(20)) {
+      EXPECT_EQ(mod(spear + tick, 10), 0);
+      EXPECT_EQ(pathEnd().y, cellCentre(32));
+      return;
+    }
+  }
+  FAIL() << "the chase never re-planned";
+}
+
 TEST(Attack, AnAttackMoveFightsThenWalksOnToTheEndOfItsPath) {
   Arena a(blankMap(48));
   const int64_t spear = a.unit(units::spearman, 5, 10, 0);
