@@ -126,6 +126,8 @@ bool Movement::goTo(int64_t unit, int64_t x, int64_t y, bool near) {
 void Movement::cmdMove(int64_t p, const std::vector<int64_t>& units, int64_t x, int64_t y, Formation formation,
                        bool attackMove) {
   World& w = sim_.world;
+  // Decoded commands never carry another value, but one built in code might.
+  if (static_cast<int64_t>(formation) < 0 || static_cast<int64_t>(formation) >= kFormationCount) return;
   std::vector<int64_t> land, naval;
   for (int64_t u : sim_.ownUnits(p, units)) (unitType(w.type[u]).naval ? naval : land).push_back(u);
   for (const auto* members : {&land, &naval}) {

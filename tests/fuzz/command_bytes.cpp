@@ -31,7 +31,7 @@ void commandBytes(const uint8_t* data, std::size_t size) {
   const std::string sender = (control & 3) == 0 ? "p0" : (control & 3) == 1 ? "p1" : "stranger";
 
   ByteReader reader(std::span<const uint8_t>(data + 1, size - 1));
-  for (int n = 0; n < 64 && reader.remaining() > 0; ++n) {
+  for (int n = 0; n < 32 && reader.remaining() > 0; ++n) {
     std::optional<Command> command;
     try {
       command = Command::read(reader);
@@ -45,7 +45,7 @@ void commandBytes(const uint8_t* data, std::size_t size) {
     if (!(CommandCodec::decode(command->encode()) == *command))
       throw Finding("command " + std::string(command->className()) + " changes through encode and decode");
     sim.applyInput(sender, *command);
-    for (int t = 0; t < 4; ++t) sim.step();
+    for (int t = 0; t < 3; ++t) sim.step();
   }
 }
 

@@ -85,6 +85,16 @@ TEST(MoveOrders, AttackMoveSetsItsOwnOrderAndClearsTargets) {
   EXPECT_EQ(b.sim.world.group[a], b.sim.world.group[c]);
 }
 
+TEST(MoveOrders, AFormationOutsideTheEnumerationIsIgnored) {
+  Bare b(blankMap(32));
+  const int64_t a = b.unit(units::spearman, 3, 3);
+  for (const int64_t f : {-1, 4, 99}) {
+    b.sim.movement.cmdMove(0, {a}, 20000, 20000, static_cast<Formation>(f), false);
+    EXPECT_EQ(b.sim.world.order[a], orders::idle) << f;
+    EXPECT_EQ(b.sim.world.group[a], -1) << f;
+  }
+}
+
 TEST(MoveOrders, TargetsInAForestMoveToTheNearestOpenCellOrNowhere) {
   std::vector<std::string> rows(24, std::string(24, '.'));
   for (int y = 4; y < 21; ++y)
