@@ -12,5 +12,6 @@ void addRunCommand(CLI::App& root);
 void addCommandCommands(CLI::App& root);
 void addMapCommands(CLI::App& root);
 void addBenchCommand(CLI::App& root);
+void addArrivalsCommand(CLI::App& root);
 
 }  // namespace qv::cli

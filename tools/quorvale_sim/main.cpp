@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   qv::cli::addRunCommand(app);
   qv::cli::addCommandCommands(app);
   qv::cli::addMapCommands(app);
+  qv::cli::addArrivalsCommand(app);
   qv::cli::addBenchCommand(app);
   return qv::cli::runCli(app, "quorvale-sim", argc, argv);
 }
