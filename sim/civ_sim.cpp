@@ -16,6 +16,9 @@ constexpr int64_t kMaxPlayers = 8;
 constexpr int64_t kMaxWallCells = 64;
 constexpr int64_t kMaxHousing = 200;
 constexpr int64_t kStockCap = int64_t{1} << 30;
+// Coordinates beyond this are nowhere near any map; a rally point there would
+// overflow the distance arithmetic of the units sent to it.
+constexpr int64_t kFarOff = int64_t{1} << 30;
 
 }  // namespace
 
@@ -216,6 +219,7 @@ void CivSim::dispatch(int64_t p, const Command& command) {
           [&](const Research& c) { techs.cmdResearch(p, c.building, c.tech); },
           [&](const SetRally& c) {
             if (!ownsBuilding(p, c.building)) return;
+            if (c.x < -kFarOff || c.x > kFarOff || c.y < -kFarOff || c.y > kFarOff) return;
             world.rallyX[c.building] = c.x;
             world.rallyY[c.building] = c.y;
           },

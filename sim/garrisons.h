@@ -15,10 +15,14 @@ class Garrisons {
   void cmdGarrison(int64_t p, const std::vector<int64_t>& units, int64_t building);
   void cmdUngarrison(int64_t p, int64_t building);
   void cmdToggleGates(int64_t p, const std::vector<int64_t>& gates);
+  // Everyone inside comes out; villagers pulled off their work go back to it.
+  void ungarrison(int64_t building);
+  // Units inside the container (a building, a mine or a ship).
+  int64_t garrisoned(int64_t container) const;
   void garrisons();
 
  private:
-  [[maybe_unused]] CivSim& sim_;
+  CivSim& sim_;
 };
 
 }  // namespace qv

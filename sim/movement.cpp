@@ -74,14 +74,14 @@ int64_t Movement::makeGroup(const std::vector<int64_t>& units, int64_t x, int64_
 
   const int64_t from = sim_.cellAt(w.x[leader], w.y[leader]);
   Hpa& finder = naval ? sim_.hpaWater() : sim_.hpa;
-  const auto cells = finder.find(from, dest, localOnly);
-  if (!cells) return -1;
-  const auto smooth =
-      smoothPath(from, *cells, [&](int64_t a, int64_t b) { return clearBetween(w.size, a, b, test); });
+  cells_.clear();
+  if (!finder.findInto(from, dest, localOnly, cells_)) return -1;
+  smoothPathInto(from, cells_, [&](int64_t a, int64_t b) { return clearBetween(w.size, a, b, test); }, smooth_);
 
-  std::vector<int64_t> path{w.x[leader], w.y[leader]};
-  for (int64_t c : smooth) path.insert(path.end(), {cellCentre(c % w.size), cellCentre(c / w.size)});
-  if (smooth.empty()) {
+  std::vector<int64_t>& path = path_;
+  path.assign({w.x[leader], w.y[leader]});
+  for (int64_t c : smooth_) path.insert(path.end(), {cellCentre(c % w.size), cellCentre(c / w.size)});
+  if (smooth_.empty()) {
     path.insert(path.end(), {x, y});
   } else {
     path[path.size() - 2] = x;  // arrive at the exact point, not the cell centre
@@ -96,7 +96,8 @@ int64_t Movement::makeGroup(const std::vector<int64_t>& units, int64_t x, int64_
   }
   const int64_t g = w.addGroup(path, speed);
 
-  std::vector<int64_t> order(units);
+  std::vector<int64_t>& order = order_;
+  order.assign(units.begin(), units.end());
   std::sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
     const int64_t ra = rankOf(unitType(w.type[a])), rb = rankOf(unitType(w.type[b]));
     return ra != rb ? ra < rb : a < b;
@@ -120,7 +121,8 @@ int64_t Movement::makeGroup(const std::vector<int64_t>& units, int64_t x, int64_
 }
 
 bool Movement::goTo(int64_t unit, int64_t x, int64_t y, bool near) {
-  return makeGroup({unit}, x, y, Formation::box, near) >= 0;
+  one_.assign(1, unit);
+  return makeGroup(one_, x, y, Formation::box, near) >= 0;
 }
 
 void Movement::cmdMove(int64_t p, const std::vector<int64_t>& units, int64_t x, int64_t y, Formation formation,

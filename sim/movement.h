@@ -76,6 +76,8 @@ class Movement {
   // Scratch reused every tick so the movement phase allocates nothing.
   std::vector<int64_t> members_;
   std::vector<uint8_t> lagging_;
+  // Scratch of makeGroup and goTo, so that paths for new groups allocate nothing once warm.
+  std::vector<int64_t> one_, cells_, smooth_, path_, order_;
 };
 
 }  // namespace qv

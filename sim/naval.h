@@ -1,4 +1,4 @@
-// Transport ships: boarding and unloading.
+// Transport ships: boarding and unloading; where docks may stand.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,13 @@ class Naval {
 
   void cmdBoard(int64_t p, const std::vector<int64_t>& units, int64_t ship);
   void cmdUnload(int64_t p, int64_t ship, int64_t x, int64_t y);
+  // A dock's 3 x 3 footprint at this top-left cell straddles a shore: free of
+  // buildings, at least one bare land cell and at least three water cells.
+  bool dockSiteOk(int64_t cell) const;
   void transports();
 
  private:
-  [[maybe_unused]] CivSim& sim_;
+  CivSim& sim_;
 };
 
 }  // namespace qv

@@ -34,9 +34,19 @@ bool clearBetween(int64_t size, int64_t a, int64_t b, const CellTest& pass) {
 
 std::vector<int64_t> smoothPath(int64_t start, const std::vector<int64_t>& path,
                                 const std::function<bool(int64_t, int64_t)>& clear) {
-  if (path.size() < 2) return path;
-  const int64_t last = static_cast<int64_t>(path.size()) - 1;
   std::vector<int64_t> out;
+  smoothPathInto(start, path, clear, out);
+  return out;
+}
+
+void smoothPathInto(int64_t start, const std::vector<int64_t>& path,
+                    const std::function<bool(int64_t, int64_t)>& clear, std::vector<int64_t>& out) {
+  out.clear();
+  if (path.size() < 2) {
+    out.insert(out.end(), path.begin(), path.end());
+    return;
+  }
+  const int64_t last = static_cast<int64_t>(path.size()) - 1;
   int64_t anchor = start;
   for (int64_t i = 0; i <= last; ++i) {
     for (int64_t j = std::min(i + kSmoothLookAhead, last); j > i; --j) {
@@ -48,7 +58,6 @@ std::vector<int64_t> smoothPath(int64_t start, const std::vector<int64_t>& path,
     out.push_back(path[i]);
     anchor = path[i];
   }
-  return out;
 }
 
 }  // namespace qv

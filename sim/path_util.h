@@ -25,5 +25,8 @@ bool clearBetween(int64_t size, int64_t a, int64_t b, const CellTest& pass);
 // The last cell is always kept; paths of fewer than two cells come back as is.
 std::vector<int64_t> smoothPath(int64_t start, const std::vector<int64_t>& path,
                                 const std::function<bool(int64_t, int64_t)>& clear);
+// The same, written into `out` (cleared first) so that a warm caller allocates nothing.
+void smoothPathInto(int64_t start, const std::vector<int64_t>& path,
+                    const std::function<bool(int64_t, int64_t)>& clear, std::vector<int64_t>& out);
 
 }  // namespace qv

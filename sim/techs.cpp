@@ -6,11 +6,6 @@
 
 namespace qv {
 
-namespace {
-constexpr int64_t kResearchBase = 1000;  // queue entries >= this are research
-constexpr std::size_t kMaxQueue = 30;
-}  // namespace
-
 int64_t Techs::bonus(int64_t p, int64_t effect) const {
   const World& w = sim_.world;
   return w.isPlayer(p) ? w.players[static_cast<std::size_t>(p)].bonus[static_cast<std::size_t>(effect)] : 0;
@@ -40,11 +35,9 @@ void Techs::cmdResearch(int64_t p, int64_t building, int64_t t) {
   if (tech.requiresTech >= 0 && !player.hasTech(tech.requiresTech)) return;
   if (researching(p, t)) return;
   auto& queue = w.queue[static_cast<std::size_t>(building)];
-  if (queue.size() >= kMaxQueue) return;
-  for (int64_t r = 0; r < kResourceCount; ++r)
-    if (player.resources[static_cast<std::size_t>(r)] < tech.cost[static_cast<std::size_t>(r)]) return;
-  for (int64_t r = 0; r < kResourceCount; ++r)
-    player.resources[static_cast<std::size_t>(r)] -= tech.cost[static_cast<std::size_t>(r)];
+  if (queue.size() >= Production::kMaxQueue) return;
+  if (!canAfford(player, tech.cost)) return;
+  pay(player, tech.cost);
   queue.push_back(kResearchBase + t);
 }
 

@@ -11,6 +11,9 @@ class CivSim;
 
 class Techs {
  public:
+  // Production queue items at or above this are research of (item - kResearchBase).
+  static constexpr int64_t kResearchBase = 1000;
+
   explicit Techs(CivSim& sim) : sim_(sim) {}
 
   bool researching(int64_t p, int64_t t) const;

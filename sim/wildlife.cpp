@@ -68,6 +68,30 @@ void Wildlife::initAnimals() {
   }
 }
 
+int64_t Wildlife::nearestAnimal(int64_t v) const {
+  const World& w = sim_.world;
+  constexpr int64_t kReach = 10 * kCellUnits;
+  int64_t best = -1, bestD2 = 0;
+  sim_.movement.forNear(w.x[v], w.y[v], kReach, [&](int64_t a) {
+    if (w.kind[a] != kinds::unit || w.type[a] != units::animal || isDangerous(a)) return;
+    const int64_t dx = w.x[a] - w.x[v], dy = w.y[a] - w.y[v];
+    const int64_t d2 = dx * dx + dy * dy;
+    if (d2 > kReach * kReach) return;
+    if (best < 0 || d2 < bestD2 || (d2 == bestD2 && a < best)) best = a, bestD2 = d2;
+  });
+  return best;
+}
+
+void Wildlife::hunt(int64_t v, int64_t a) {
+  World& w = sim_.world;
+  sim_.release(v);
+  w.order[v] = orders::attack;
+  w.target[v] = a;
+  w.resumeX[v] = -1;
+  w.engageX[v] = w.x[v];
+  w.engageY[v] = w.y[v];
+}
+
 // Wandering and the decay of remains are not part of the game yet.
 void Wildlife::animals() {}
 void Wildlife::decayRemains() {}

@@ -24,6 +24,12 @@ class Wildlife {
   // At construction: every hunt marker of the map becomes a live animal.
   void initAnimals();
 
+  // Nearest living harmless animal within 10 cells of the unit, lowest id on
+  // a tie; -1 if none.
+  int64_t nearestAnimal(int64_t unit) const;
+  // Sends the villager to kill the animal; gathering takes over at its carcass.
+  void hunt(int64_t villager, int64_t animal);
+
   void animals();
   void decayRemains();
 

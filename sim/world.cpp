@@ -174,8 +174,28 @@ int64_t World::footprintOrigin(int64_t building) const {
 }
 
 int64_t World::addGroup(const std::vector<int64_t>& path, int64_t speed) {
-  std::vector<int64_t> dist{0};
-  std::vector<int64_t> frames;
+  int64_t id;
+  if (!groupFree.empty()) {
+    id = groupFree.back();
+    groupFree.pop_back();
+  } else {
+    id = static_cast<int64_t>(groupLive.size());
+    groupLive.push_back(0);
+    // Room for a typical path up front, so that reusing the slot rarely grows it.
+    groupPath.emplace_back().reserve(64);
+    groupDist.emplace_back().reserve(32);
+    groupFrames.emplace_back().reserve(128);
+    groupProgress.push_back(0);
+    groupSpeed.push_back(0);
+    groupWait.push_back(0);
+  }
+  const auto g = static_cast<std::size_t>(id);
+  // Written in place: a reused slot keeps its buffers, so a warm tick that
+  // makes new groups allocates nothing.
+  auto& dist = groupDist[g];
+  auto& frames = groupFrames[g];
+  dist.assign(1, 0);
+  frames.clear();
   const std::size_t points = path.size() / 2;
   for (std::size_t k = 1; k < points; ++k) {
     const int64_t dx = path[2 * k] - path[2 * k - 2];
@@ -185,27 +205,9 @@ int64_t World::addGroup(const std::vector<int64_t>& path, int64_t speed) {
     const int64_t div = len == 0 ? 1 : len;
     frames.insert(frames.end(), {-dy * 1024 / div, dx * 1024 / div, dx * 1024 / div, dy * 1024 / div});
   }
-  if (points <= 1) frames = {0, 0, 0, 0};
-
-  int64_t id;
-  if (!groupFree.empty()) {
-    id = groupFree.back();
-    groupFree.pop_back();
-  } else {
-    id = static_cast<int64_t>(groupLive.size());
-    groupLive.push_back(0);
-    groupPath.emplace_back();
-    groupDist.emplace_back();
-    groupFrames.emplace_back();
-    groupProgress.push_back(0);
-    groupSpeed.push_back(0);
-    groupWait.push_back(0);
-  }
-  const auto g = static_cast<std::size_t>(id);
+  if (points <= 1) frames.assign(4, 0);
   groupLive[g] = 1;
   groupPath[g] = path;
-  groupDist[g] = std::move(dist);
-  groupFrames[g] = std::move(frames);
   groupProgress[g] = 0;
   groupSpeed[g] = speed;
   groupWait[g] = 0;

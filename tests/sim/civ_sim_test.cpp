@@ -121,8 +121,9 @@ TEST(Dispatch, StopReleasesOnlyOwnUnitsOutsideContainers) {
   World& w = sim->world;
   const auto mine = unitsOf(*sim, 0);
   const auto theirs = unitsOf(*sim, 1);
-  for (int64_t u : mine) w.order[u] = orders::gather, w.target[u] = 3, w.timer[u] = 9;
-  w.order[theirs[0]] = orders::gather;
+  // An order no phase acts on by itself: only the command may change it.
+  for (int64_t u : mine) w.order[u] = orders::move, w.target[u] = 3, w.timer[u] = 9;
+  w.order[theirs[0]] = orders::move;
   w.container[mine[1]] = 0;
   sim->applyInput("p0", StopUnits{{mine[0], mine[1], theirs[0], -4, 99999, mine[0]}});
   sim->step();
@@ -130,9 +131,9 @@ TEST(Dispatch, StopReleasesOnlyOwnUnitsOutsideContainers) {
   EXPECT_EQ(w.order[mine[0]], orders::idle);
   EXPECT_EQ(w.target[mine[0]], -1);
   EXPECT_EQ(w.timer[mine[0]], 0);
-  EXPECT_EQ(w.order[mine[1]], orders::gather);  // inside a container
-  EXPECT_EQ(w.order[theirs[0]], orders::gather);
-  EXPECT_EQ(w.order[mine[2]], orders::gather);  // not named
+  EXPECT_EQ(w.order[mine[1]], orders::move);  // inside a container
+  EXPECT_EQ(w.order[theirs[0]], orders::move);
+  EXPECT_EQ(w.order[mine[2]], orders::move);  // not named
 }
 
 TEST(Dispatch, OwnUnitsFiltersSortsAndDeduplicates) {
@@ -170,6 +171,16 @@ TEST(Dispatch, SetRallyOnlyOnOwnBuildings) {
   EXPECT_EQ(w.rallyX[myTown], 5000);
   EXPECT_EQ(w.rallyY[myTown], 6000);
   EXPECT_EQ(w.rallyX[theirTown], -1);
+  // Points nowhere near a map are refused; the rally point stays where it was.
+  constexpr int64_t far = int64_t{1} << 30;
+  for (const auto& [x, y] : std::vector<std::pair<int64_t, int64_t>>{
+           {far + 1, 0}, {0, -far - 1}, {INT64_MAX, INT64_MAX}, {INT64_MIN, 5}, {5, INT64_MIN}})
+    sim->applyInput("p0", SetRally{myTown, x, y});
+  sim->applyInput("p0", SetRally{myTown, -1, -far});  // no rally point, and far is still near enough
+  sim->step();
+  sim->step();
+  EXPECT_EQ(w.rallyX[myTown], -1);
+  EXPECT_EQ(w.rallyY[myTown], -far);
 }
 
 TEST(Dispatch, DebugCommandsNeedDebugAndValidAmounts) {

@@ -7,22 +7,9 @@
 namespace qv {
 namespace {
 
+using test::Bare;
 using test::blankMap;
 using test::drawnMap;
-
-// A simulation with no players: units are spawned straight into the world.
-struct Bare {
-  explicit Bare(std::shared_ptr<const WorldMap> map) : sim(std::move(map), true, 1, VictoryCondition::conquest) {
-    sim.world.players.emplace_back("p0", 0, Cost{}, sim.world.size);
-  }
-  int64_t unit(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
-    return sim.world.spawn(kinds::unit, type, owner, cellCentre(cx), cellCentre(cy), unitType(type).hp);
-  }
-  void run(int64_t ticks) {
-    for (int64_t k = 0; k < ticks; ++k) sim.step();
-  }
-  CivSim sim;
-};
 
 int64_t dist(const World& w, int64_t u, int64_t x, int64_t y) {
   return isqrt((w.x[u] - x) * (w.x[u] - x) + (w.y[u] - y) * (w.y[u] - y));

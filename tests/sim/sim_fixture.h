@@ -2,11 +2,13 @@
 // already joined.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/civ_sim.h"
+#include "sim/fixed.h"
 
 namespace qv::test {
 
@@ -42,6 +44,45 @@ inline std::unique_ptr<CivSim> simWithPlayers(std::shared_ptr<const WorldMap> ma
   sim->step();
   sim->step();
   return sim;
+}
+
+// A simulation whose players (ids "p0", "p1", ...) exist but own nothing and
+// hold no resources: tests spawn exactly the entities they need.
+struct Bare {
+  explicit Bare(std::shared_ptr<const WorldMap> map, int64_t players = 1)
+      : sim(std::move(map), true, 1, VictoryCondition::conquest) {
+    for (int64_t k = 0; k < players; ++k) sim.world.players.emplace_back("p" + std::to_string(k), 0, Cost{}, sim.world.size);
+  }
+  int64_t unit(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
+    return sim.world.spawn(kinds::unit, type, owner, cellCentre(cx), cellCentre(cy), unitType(type).hp);
+  }
+  // A building with its footprint's top-left cell at (cx, cy).
+  int64_t building(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0, bool finished = true) {
+    const int64_t id = sim.setup.placeBuilding(owner, type, cy * sim.world.size + cx);
+    if (finished) sim.world.progress[id] = buildingType(type).buildWork;
+    return id;
+  }
+  void run(int64_t ticks) {
+    for (int64_t k = 0; k < ticks; ++k) sim.step();
+  }
+  CivSim sim;
+};
+
+// Two identical two-player matches; the commands go to one of them from
+// player 0. Each must be ignored: after a few steps both worlds hash alike.
+inline void expectIgnored(const std::vector<Command>& commands,
+                          const std::function<void(CivSim&)>& prepare = [](CivSim&) {}) {
+  auto quiet = simWithPlayers(blankMap(48), {10 * 48 + 10, 36 * 48 + 36});
+  auto noisy = simWithPlayers(blankMap(48), {10 * 48 + 10, 36 * 48 + 36});
+  prepare(*quiet);
+  prepare(*noisy);
+  for (const Command& c : commands) noisy->applyInput("p0", c);
+  for (int k = 0; k < 3; ++k) {
+    quiet->step();
+    noisy->step();
+  }
+  EXPECT_EQ(noisy->log.size(), commands.size() + 2);  // every one applied (and logged), with the joins
+  EXPECT_EQ(noisy->world.liveHash(), quiet->world.liveHash());
 }
 
 inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }

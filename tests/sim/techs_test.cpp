@@ -106,6 +106,27 @@ TEST_F(TechsTest, ResearchNeedsRoomInTheQueueAndTheFullCost) {
   EXPECT_EQ(w.players[0].resources, (Cost{0, 0, 0, 0}));
 }
 
+TEST_F(TechsTest, ResearchCompletesAtTheHeadOfTheQueueEvenAtThePopulationCap) {
+  World& w = sim->world;
+  const int64_t barracks = building(buildings::barracks);
+  w.spawn(kinds::unit, units::villager, 0, 5 * 1024, 30 * 1024, 25);  // the fifth of five
+  sim->applyInput("p0", TrainUnit{barracks, units::spearman});
+  research(town, 0);  // woven baskets: 250 ticks
+  ASSERT_EQ(w.players[0].population, w.players[0].housing);
+  const int64_t started = w.timer[town];
+  for (int64_t k = started; k < 249; ++k) sim->step();
+  EXPECT_FALSE(w.players[0].hasTech(0));
+  sim->step();
+  EXPECT_TRUE(w.players[0].hasTech(0));
+  EXPECT_EQ(w.players[0].bonusOf(TechEffect::carry), 3);
+  EXPECT_TRUE(queueOf(town).empty());
+  EXPECT_EQ(w.timer[town], 0);
+  EXPECT_FALSE(sim->techs.researching(0, 0));
+  // The spearman still waits for room.
+  EXPECT_EQ(queueOf(barracks), (std::vector<int64_t>{units::spearman}));
+  EXPECT_EQ(w.timer[barracks], 0);
+}
+
 TEST_F(TechsTest, PloughThenIrrigationStackOnFarmsAndFoodGathering) {
   PlayerState& me = sim->world.players[0];
   me.grantTech(2);

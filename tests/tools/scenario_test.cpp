@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "run_program.h"
@@ -168,6 +169,45 @@ TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {
   const auto second = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
   ASSERT_EQ(first.status, 0);
   EXPECT_EQ(first.out, second.out);
+}
+
+TEST(SimProgram, ATownCutsWoodBuildsTrainsResearchesAndReachesTheClassicalAge) {
+  const auto run = test::runSim("run '" + kScenarioDir + "/town_economy.json'");
+  ASSERT_EQ(run.status, 0);
+  const json last = json::parse(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
+  ASSERT_EQ(last["tick"], 7000);
+  const json& town = last["players"][0];
+  EXPECT_EQ(town["age"], 1);
+  EXPECT_EQ(town["techs"], json::array({0}));  // woven baskets
+  EXPECT_EQ(town["population"], 8);  // 3 + 2 villagers, the scout, 2 spearmen
+  EXPECT_EQ(town["housing"], 10);
+  std::map<std::pair<int64_t, int64_t>, int> count;  // (kind, type) -> entities
+  for (const json& e : last["entities"]) {
+    if (e["owner"] != 0) continue;
+    count[{e["kind"], e["type"]}] += 1;
+    if (e["kind"] == 2) {
+      EXPECT_EQ(e["progress"], e["type"] == 0 ? 1500 : e["type"] == 1 ? 250 : 500) << e.dump();
+      EXPECT_TRUE(e["queue"].empty()) << e.dump();
+    }
+    // Every villager is back at work: wood, or the berries the rally point named.
+    if (e["kind"] == 1 && e["type"] == 0) {
+      EXPECT_EQ(e["order"], 2) << e.dump();
+    }
+  }
+  EXPECT_EQ((count[{2, 1}]), 1);  // a house
+  EXPECT_EQ((count[{2, 5}]), 1);  // a barracks
+  EXPECT_EQ((count[{1, 0}]), 5);
+  EXPECT_EQ((count[{1, 1}]), 2);  // spearmen
+  // Start 200/200/200/100, a debug grant of 50 each; spent: 2 villagers,
+  // a house, baskets, a barracks, 2 spearmen and the age (bought once of
+  // three orders). The rest is what the villagers brought home.
+  const auto stock = town["resources"].get<std::vector<int64_t>>();
+  EXPECT_EQ(stock[2], 250);
+  EXPECT_EQ(stock[3], 0);
+  EXPECT_GT(stock[0], 0);
+  EXPECT_GT(stock[1], 0);
+  const auto again = test::runSim("run '" + kScenarioDir + "/town_economy.json'");
+  EXPECT_EQ(run.out, again.out);
 }
 
 TEST(SimProgram, EightCivilisationsFoundTheirTownsAtTheirCapitalsOnTheEarth) {
