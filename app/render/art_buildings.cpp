@@ -1014,8 +1014,11 @@ void tower(Site& k) {
 }
 
 // Wall pieces run along u ("wall"), along v ("wall_x") or meet ("wall_cross").
-void wallRun(Site& k, Rect r, double h) {
-  walls(k, r, 0, h);
+void wallRun(Site& k, Rect r, double h, bool hanging = false) {
+  // A short cloth on the lit face tells whose wall it is.
+  const Detail cloth = [&](double len, double) { banner(k.p, len / 2 - 2.5, 3, 5, 8); };
+  const bool onLeft = r.du() >= r.dv();
+  walls(k, r, 0, h, hanging && onLeft ? cloth : Detail{}, hanging && !onLeft ? cloth : Detail{});
   flatRoof(k, r, h, k.st.crown == Crown::none || k.st.crown == Crown::cornice ? Crown::merlons : k.st.crown);
 }
 
@@ -1026,12 +1029,12 @@ void wallPiece(Site& k, Run run) {
   const double h = 24;
   const double a = 0.28, b = 0.72;
   switch (run) {
-    case Run::alongU: wallRun(k, {0, a, 1, b}, h); break;
-    case Run::alongV: wallRun(k, {a, 0, b, 1}, h); break;
+    case Run::alongU: wallRun(k, {0, a, 1, b}, h, true); break;
+    case Run::alongV: wallRun(k, {a, 0, b, 1}, h, true); break;
     case Run::cross:
       wallRun(k, {a, 0, b, a}, h);
       wallRun(k, {0, a, a, b}, h);
-      wallRun(k, {0.2, 0.2, 0.8, 0.8}, h + 6);
+      wallRun(k, {0.2, 0.2, 0.8, 0.8}, h + 6, true);
       wallRun(k, {a, 0.8, b, 1}, h);
       wallRun(k, {0.8, a, 1, b}, h);
       break;

@@ -127,7 +127,14 @@ void Painter::source(Argb c) {
   cairo_set_source_rgba(cr, channel(c, 16), channel(c, 8), channel(c, 0), channel(c, 24));
 }
 
+bool Painter::skipCover(bool preserve) {
+  if (!mask || teamSeen_) return false;
+  if (!preserve) cairo_new_path(cr);
+  return true;
+}
+
 void Painter::fill(Argb colour, bool preserve) {
+  if (skipCover(preserve)) return;
   if (mask) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_set_source_rgba(cr, 0, 0, 0, channel(colour, 24));
@@ -158,6 +165,7 @@ void Painter::fillRadial(Pt c0, double r0, Pt c1, double r1, std::initializer_li
 }
 
 void Painter::stroke(Argb colour, double width, bool preserve) {
+  if (skipCover(preserve)) return;
   cairo_set_line_width(cr, width);
   if (mask) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -201,6 +209,7 @@ void Painter::glazeLinear(Pt p0, Pt p1, std::initializer_list<Argb> stops) {
 }
 
 void Painter::team(double x0, double y0, double x1, double y1, bool preserve) {
+  teamSeen_ = true;
   cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
   if (mask) {
     addStops(g, {0xFFFFFFFFu, 0xFFD0D0D0u, 0xFF9A9A9Au});
@@ -213,6 +222,7 @@ void Painter::team(double x0, double y0, double x1, double y1, bool preserve) {
 }
 
 void Painter::teamStroke(double width, bool preserve) {
+  teamSeen_ = true;
   cairo_set_line_width(cr, width);
   source(mask ? 0xFFF0F0F0u : 0xFFD8D8D8u);
   preserve ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
@@ -381,13 +391,13 @@ void onWall(Painter& p, const IsoBox& box, Point3 a, Point3 b, double height,
 namespace qv::art {
 
 void SpriteList::add(const std::string& name, double w, double h, double ax, double ay, Draw draw) {
-  defs_.push_back(SpriteDef{name, w, h, ax, ay, std::move(draw), false, false, {}});
+  defs_.push_back(SpriteDef{name, w, h, ax, ay, std::move(draw), false, false, {}, {}});
 }
 
 void SpriteList::addTeam(const std::string& name, double w, double h, double ax, double ay,
                          Draw draw) {
-  defs_.push_back(SpriteDef{name, w, h, ax, ay, draw, false, false, {}});
-  defs_.push_back(SpriteDef{name + "#team", w, h, ax, ay, std::move(draw), true, false, {}});
+  defs_.push_back(SpriteDef{name, w, h, ax, ay, draw, false, false, {}, {}});
+  defs_.push_back(SpriteDef{name + "#team", w, h, ax, ay, std::move(draw), true, false, {}, {}});
 }
 
 void SpriteList::addFacing(const std::string& base, int frame, double w, double h, double ax,
@@ -395,15 +405,18 @@ void SpriteList::addFacing(const std::string& base, int frame, double w, double 
   const std::string f = std::to_string(frame);
   for (bool left : {false, true}) {
     const std::string name = base + (left ? "_l_" : "_r_") + f;
+    const std::string twin = left ? base + "_r_" + f : std::string();
     const double x = left ? w - ax : ax;
-    defs_.push_back(SpriteDef{name, w, h, x, ay, draw, false, left, {}});
-    if (team) defs_.push_back(SpriteDef{name + "#team", w, h, x, ay, draw, true, left, {}});
+    defs_.push_back(SpriteDef{name, w, h, x, ay, draw, false, left, {}, twin});
+    if (team) {
+      defs_.push_back(SpriteDef{name + "#team", w, h, x, ay, draw, true, left, {}, left ? twin + "#team" : ""});
+    }
   }
 }
 
 void SpriteList::alias(const std::string& name, const std::string& target, bool team) {
-  defs_.push_back(SpriteDef{name, 0, 0, 0, 0, {}, false, false, target});
-  if (team) defs_.push_back(SpriteDef{name + "#team", 0, 0, 0, 0, {}, true, false, target + "#team"});
+  defs_.push_back(SpriteDef{name, 0, 0, 0, 0, {}, false, false, target, {}});
+  if (team) defs_.push_back(SpriteDef{name + "#team", 0, 0, 0, 0, {}, true, false, target + "#team", {}});
 }
 
 }  // namespace qv::art

@@ -106,7 +106,11 @@ class Painter {
 
  private:
   void source(Argb colour);
+  // Whether `cover` has anything to erase: before the first player-colour
+  // paint the mask is still empty, so solid parts need not be drawn at all.
+  bool skipCover(bool preserve);
   ShadowCache* shadows_;
+  bool teamSeen_ = false;
 };
 
 // Path helpers.
@@ -169,6 +173,7 @@ struct SpriteDef {
   bool mask = false;      // the player-colour pass ("#team")
   bool mirrored = false;  // drawn mirrored left to right (left-facing figures)
   std::string aliasOf;    // same picture as another key: shares its frame
+  std::string mirrorOf;   // the unmirrored twin, whose pixels can be flipped
 };
 
 // Collects definitions in the order the atlas will see them.

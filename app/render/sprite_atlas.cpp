@@ -104,6 +104,18 @@ Painted paint(const art::SpriteDef& def, art::ShadowCache& shadows) {
   return out;
 }
 
+Painted mirrored(const Painted& src, const art::SpriteDef& def) {
+  const int full = std::max(1, static_cast<int>(std::ceil(def.width * 2)));
+  Painted out = src;
+  if (src.argb.empty()) return out;
+  out.trimX = full - (src.trimX + src.width);
+  for (int y = 0; y < src.height; ++y) {
+    std::reverse(out.argb.begin() + static_cast<std::ptrdiff_t>(y) * src.width,
+                 out.argb.begin() + static_cast<std::ptrdiff_t>(y + 1) * src.width);
+  }
+  return out;
+}
+
 bool isUnitFrameName(const std::string& key) {
   // "_r_<digit>" or "_l_<digit>" somewhere: the only keys a baked unit name
   // can claim, checked before the slower regular expression.
@@ -328,9 +340,17 @@ void SpriteAtlas::build(const Options& options) {
 
   // 4-6. Paint, sort tallest first, pack in shelves, copy onto the pages.
   art::ShadowCache shadows;
-  std::vector<Painted> painted;
-  painted.reserve(drawn.size());
-  for (const art::SpriteDef* def : drawn) painted.push_back(paint(*def, shadows));
+  std::vector<Painted> painted(drawn.size());
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t i = 0; i < drawn.size(); ++i) index.emplace(drawn[i]->name, i);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const art::SpriteDef& def = *drawn[i];
+    const auto twin = def.mirrorOf.empty() ? index.end() : index.find(def.mirrorOf);
+    // A left-facing figure is its right-facing twin flipped: copying the
+    // pixels costs far less than painting them again.
+    painted[i] = twin != index.end() && twin->second < i ? mirrored(painted[twin->second], def)
+                                                         : paint(def, shadows);
+  }
 
   std::vector<std::size_t> order(drawn.size());
   std::iota(order.begin(), order.end(), 0);
