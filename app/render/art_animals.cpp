@@ -165,46 +165,67 @@ void beastStanding(Painter& p, const Beast& b) {
   head(p, b, neckTop);
 }
 
+// A tapered column of a leg with a rounded foot and toenails.
+void pillarLeg(Painter& p, Pt top, double ground, double w, Argb skin, bool nails) {
+  cairo_t* cr = p.cr;
+  cairo_move_to(cr, top.x - w / 2, top.y);
+  cairo_curve_to(cr, top.x - w / 2 - 0.5, (top.y + ground) / 2, top.x - w / 2 + 0.6, ground - 3, top.x - w / 2 - 0.4, ground);
+  cairo_line_to(cr, top.x + w / 2 + 0.4, ground);
+  cairo_curve_to(cr, top.x + w / 2 - 0.6, ground - 3, top.x + w / 2 + 0.5, (top.y + ground) / 2, top.x + w / 2, top.y);
+  cairo_close_path(cr);
+  p.stroke(kOutline, 1.3, true);
+  p.fillLinear({top.x - w / 2, 0}, {top.x + w / 2, 0}, {mix(skin, 0xFFFFFFFFu, 0.15), skin, shadeOf(skin, 0.75)});
+  if (nails) {
+    for (int t = 0; t < 3; ++t) {
+      ellipse(cr, {top.x - w / 3 + t * w / 3, ground - 0.6}, 0.9, 0.6);
+      p.fill(0xFFE0D8C8u);
+    }
+  }
+}
+
 void elephant(Painter& p, const Beast& b) {
   cairo_t* cr = p.cr;
   const double g = ground(b);
   const Argb skin = b.coat;
-  if (b.shadow) p.shadow({b.bodyX + 3, g}, b.bodyRx + 6, 5);
-  for (double x : {b.bodyX - b.bodyRx * 0.55 + 4, b.bodyX + b.bodyRx * 0.5 + 4}) {
-    cairo_rectangle(cr, x - 3.5, b.bodyY, 7, g - b.bodyY);
-    p.stroke(kOutline, 1.4, true);
-    p.fill(shadeOf(skin, 0.7));
-  }
-  bodyShape(cr, b);
+  const double x = b.bodyX, y = b.bodyY;
+  if (b.shadow) p.shadow({x + 4, g}, b.bodyRx + 8, 5);
+  pillarLeg(p, {x - 12, y + 6}, g - 1.5, 8, shadeOf(skin, 0.7), false);
+  pillarLeg(p, {x + 17, y + 6}, g - 1.5, 8.5, shadeOf(skin, 0.7), false);
+  // Tail.
+  cairo_move_to(cr, x - b.bodyRx + 1, y - 4);
+  cairo_curve_to(cr, x - b.bodyRx - 3, y, x - b.bodyRx - 3, y + 8, x - b.bodyRx - 2, y + 14);
+  p.stroke(kOutline, 2.4, true);
+  p.stroke(shadeOf(skin, 0.8), 1.2);
+  // The barrel of the body, higher at the shoulders.
+  cairo_move_to(cr, x - b.bodyRx, y + 2);
+  cairo_curve_to(cr, x - b.bodyRx, y - b.bodyRy * 1.2, x + b.bodyRx * 0.6, y - b.bodyRy * 1.45, x + b.bodyRx, y - b.bodyRy * 0.5);
+  cairo_curve_to(cr, x + b.bodyRx * 1.1, y + b.bodyRy * 0.6, x + b.bodyRx * 0.7, y + b.bodyRy, x, y + b.bodyRy);
+  cairo_curve_to(cr, x - b.bodyRx * 0.7, y + b.bodyRy, x - b.bodyRx, y + b.bodyRy * 0.7, x - b.bodyRx, y + 2);
+  cairo_close_path(cr);
   p.stroke(kOutline, 1.6, true);
-  p.fillLinear({b.bodyX, b.bodyY - b.bodyRy * 1.3}, {b.bodyX, b.bodyY + b.bodyRy},
-               {mix(skin, 0xFFFFFFFFu, 0.2), skin, shadeOf(skin, 0.7)});
-  for (double x : {b.bodyX - b.bodyRx * 0.55, b.bodyX + b.bodyRx * 0.5}) {
-    cairo_rectangle(cr, x - 4, b.bodyY + 2, 8, g - b.bodyY - 2);
-    p.stroke(kOutline, 1.4, true);
-    p.fillLinear({x - 4, 0}, {x + 4, 0}, {mix(skin, 0xFFFFFFFFu, 0.12), shadeOf(skin, 0.85)});
-    for (int t = 0; t < 3; ++t) {
-      circle(cr, {x - 2.5 + t * 2.5, g - 0.5}, 0.9);
-      p.fill(0xFFD8D0C0u);
-    }
-  }
-  // Head, trunk, tusk and the big ear.
-  const Pt hc{b.bodyX + b.bodyRx * 0.95, b.bodyY - b.bodyRy * 0.45};
-  cairo_move_to(cr, hc.x + 5, hc.y + 2);
-  cairo_curve_to(cr, hc.x + 10, hc.y + 8, hc.x + 9, hc.y + 16, hc.x + 12, hc.y + 20);
-  p.stroke(kOutline, 5.6, true);
-  p.stroke(shadeOf(skin, 0.9), 4.0);
-  ellipse(cr, hc, 7, 7.5);
+  p.fillLinear({x, y - b.bodyRy * 1.3}, {x, y + b.bodyRy}, {mix(skin, 0xFFFFFFFFu, 0.22), skin, shadeOf(skin, 0.72)});
+  pillarLeg(p, {x - 16, y + 8}, g, 9, skin, true);
+  pillarLeg(p, {x + 13, y + 8}, g, 9.5, skin, true);
+  // Head with trunk and tusk, the ear fanned behind it.
+  const Pt hc{x + b.bodyRx + 3, y - b.bodyRy * 0.55};
+  cairo_move_to(cr, hc.x + 5, hc.y + 3);
+  cairo_curve_to(cr, hc.x + 11, hc.y + 10, hc.x + 8, hc.y + 20, hc.x + 12, hc.y + 27);
+  p.stroke(kOutline, 6.0, true);
+  p.stroke(shadeOf(skin, 0.92), 4.4);
+  ellipse(cr, hc, 8, 8.5);
   p.stroke(kOutline, 1.4, true);
-  p.fillRadial({hc.x - 2, hc.y - 3}, 1, hc, 8, {mix(skin, 0xFFFFFFFFu, 0.2), skin, shadeOf(skin, 0.8)});
-  cairo_move_to(cr, hc.x + 3, hc.y + 5);
-  cairo_curve_to(cr, hc.x + 7, hc.y + 9, hc.x + 10, hc.y + 9, hc.x + 12, hc.y + 6);
-  p.stroke(kOutline, 2.8, true);
-  p.stroke(0xFFF2EAD8u, 1.6);
-  ellipse(cr, {hc.x - 5, hc.y + 1}, 6, 8.5);
+  p.fillRadial({hc.x - 2, hc.y - 3}, 1, hc, 9, {mix(skin, 0xFFFFFFFFu, 0.22), skin, shadeOf(skin, 0.8)});
+  cairo_move_to(cr, hc.x + 3, hc.y + 6);
+  cairo_curve_to(cr, hc.x + 7, hc.y + 11, hc.x + 11, hc.y + 10, hc.x + 13, hc.y + 6);
+  p.stroke(kOutline, 3.0, true);
+  p.stroke(0xFFF2EAD8u, 1.8);
+  cairo_move_to(cr, hc.x - 3, hc.y - 7);
+  cairo_curve_to(cr, hc.x - 14, hc.y - 9, hc.x - 15, hc.y + 8, hc.x - 4, hc.y + 11);
+  cairo_curve_to(cr, hc.x - 6, hc.y + 4, hc.x - 6, hc.y - 2, hc.x - 3, hc.y - 7);
+  cairo_close_path(cr);
   p.stroke(kOutline, 1.3, true);
-  p.fillLinear({hc.x - 10, hc.y}, {hc.x, hc.y}, {shadeOf(skin, 0.8), skin});
-  circle(cr, {hc.x + 3, hc.y - 2}, 0.9);
+  p.fillLinear({hc.x - 14, hc.y}, {hc.x - 3, hc.y}, {shadeOf(skin, 0.78), shadeOf(skin, 0.95)});
+  circle(cr, {hc.x + 3, hc.y - 2}, 1.0);
   p.fill(0xFF101010u);
 }
 
@@ -380,7 +401,7 @@ std::vector<Beast> beasts() {
   ele.name = "elephant";
   ele.kind = Kind::elephant;
   ele.w = 84, ele.h = 72;
-  ele.bodyX = 36, ele.bodyY = 34, ele.bodyRx = 24, ele.bodyRy = 16;
+  ele.bodyX = 34, ele.bodyY = 38, ele.bodyRx = 25, ele.bodyRy = 15;
   ele.coat = 0xFF8C8C88u;
   out.push_back(ele);
 

@@ -251,6 +251,21 @@ void walls(Site& k, Rect r, double z0, double h, const Detail& left = {}, const 
   p.glazeStroke(0x66000000u, 0.8);
 }
 
+// A painted frieze in the player colour along the top of both visible walls,
+// under the eaves: it carries the owner's colour round the whole building.
+void teamBand(Site& k, Rect r, double top) {
+  const double h = 3.6, below = 3.2;
+  for (const auto& [a, b] : {std::pair<Point3, Point3>{{r.u0, r.v1, 0}, {r.u1, r.v1, 0}},
+                             std::pair<Point3, Point3>{{r.u1, r.v1, 0}, {r.u1, r.v0, 0}}}) {
+    onWall(k.p, k.box, {a.u, a.v, top - h - below}, {b.u, b.v, top - h - below}, h, [&](double len, double hh) {
+      cairo_rectangle(k.p.cr, 0, 0, len, hh);
+      k.p.team(0, 0, len, hh);
+      line(k.p.cr, {0, hh}, {len, hh});
+      k.p.stroke(0x80000000u, 0.5);
+    });
+  }
+}
+
 void roofLines(Painter& p, const std::vector<Pt>& planePts, Pt e0, Pt e1, Pt t0, Pt t1, int n) {
   if (p.mask) return;
   cairo_t* cr = p.cr;
@@ -481,6 +496,7 @@ void townCenter(Site& k) {
             windows(k.p, k.st, len, 10, 4, 7, 4);
             banner(k.p, len / 2 - 3.5, 4, 7, hh * 0.5);
           });
+    teamBand(k, r, 3 + h);
     if (k.st.big == Roof::pagoda) {
       hipRoof(k, r, 3 + h, 12, k.st.roof, 0.22, true, true);
       const Rect upper{1.3, 1.3, 2.7, 2.7};
@@ -496,9 +512,9 @@ void townCenter(Site& k) {
     }
   }
   const Pt apex = k.box.at(2, 2, top);
-  flag(k.p, apex, 26, 1.2);
-  flag(k.p, k.box.at(3.55, 3.55, 3 + h), 16, 0.8);
-  flag(k.p, k.box.at(0.45, 3.55, 3 + h), 16, 0.8);
+  flag(k.p, apex, 30, 1.6);
+  flag(k.p, k.box.at(3.55, 3.55, 3 + h), 18, 1.1);
+  flag(k.p, k.box.at(0.45, 3.55, 3 + h), 18, 1.1);
 }
 
 void house(Site& k) {
@@ -674,6 +690,7 @@ void barracks(Site& k) {
           banner(k.p, len * 0.8 - 3, 4, 6, 14);
         },
         [&](double len, double) { windows(k.p, k.st, len, 9, 3, 6, 3); });
+  teamBand(k, r, 2.5 + h);
   const double top = styledRoof(k, r, 2.5 + h, false, 1.0);
   weaponRack(k, 2.4, 1.1);
   flag(k.p, k.box.at(r.um(), r.vm(), top), 16, 0.9);
@@ -701,6 +718,7 @@ void archeryRange(Site& k) {
   walls(k, r, 0, h, [&](double len, double hh) {
     for (int i = 0; i < 4; ++i) opening(k.p, len * (i + 0.5) / 4 - 4, 4, 8, hh - 4, k.st.arches, shadeOf(k.st.wall, 0.75));
   });
+  teamBand(k, r, h);
   const Roof small = k.st.small;
   if (small == Roof::flat || small == Roof::ziggurat) {
     flatRoof(k, r, h, k.st.crown);
@@ -803,6 +821,7 @@ void market(Site& k) {
   walls(k, r, 0, h, [&](double len, double hh) {
     for (int i = 0; i < 3; ++i) opening(k.p, len * (i + 0.5) / 3 - 3.5, hh - 12, 7, 12, true, shadeOf(k.st.wall, 0.75));
   }, [&](double len, double) { windows(k.p, k.st, len, 6, 3, 5, 2); });
+  teamBand(k, r, h);
   const double top = styledRoof(k, r, h, false, 1.0);
   stall(k, 2.1, 0.35);
   stall(k, 2.2, 1.3);
@@ -882,6 +901,7 @@ void temple(Site& k) {
             if (st.columns) colonnade(k.p, st, len, hh, 6, 0);
             if (!st.columns) windows(k.p, st, len, 8, 3, 8, 2);
           });
+    teamBand(k, r, 5 + h);
     if (st.big == Roof::pagoda) {
       hipRoof(k, r, 5 + h, 12, st.roof, 0.24, true, true);
       walls(k, {0.95, 0.95, 2.05, 2.05}, 5 + h + 6, 12);
@@ -916,6 +936,12 @@ void temple(Site& k) {
 
 void stable(Site& k) {
   groundShadow(k);
+  // Hay and a trough in the yard behind the stalls.
+  const Pt hay = k.box.at(0.6, 0.45, 0);
+  ellipse(k.p.cr, {hay.x, hay.y - 5}, 8, 6);
+  k.p.stroke(0xFF8A7030u, 0.8, true);
+  k.p.fillRadial({hay.x - 2, hay.y - 8}, 0.5, {hay.x, hay.y - 5}, 8, {0xFFF4DC80u, 0xFFD0B050u});
+  walls(k, {1.6, 0.55, 2.5, 0.72}, 0, 4, {}, {}, 0xFF8A6238u);
   const Rect r{0.3, 0.9, 2.7, 2.1};
   const double h = 18 * std::min(k.st.tall, 1.2);
   walls(k, r, 0, h, [&](double len, double hh) {
@@ -927,13 +953,8 @@ void stable(Site& k) {
     }
     banner(k.p, len / 2 - 3, 2, 6, 9);
   });
+  teamBand(k, r, h);
   styledRoof(k, r, h, false, 1.0);
-  // Hay and a trough.
-  const Pt hay = k.box.at(0.6, 0.45, 0);
-  ellipse(k.p.cr, {hay.x, hay.y - 5}, 8, 6);
-  k.p.stroke(0xFF8A7030u, 0.8, true);
-  k.p.fillRadial({hay.x - 2, hay.y - 8}, 0.5, {hay.x, hay.y - 5}, 8, {0xFFF4DC80u, 0xFFD0B050u});
-  walls(k, {1.6, 0.55, 2.5, 0.72}, 0, 4, {}, {}, 0xFF8A6238u);
   flag(k.p, k.box.at(2.7, 2.1, h + 6), 14, 0.8);
 }
 
@@ -948,6 +969,7 @@ void siegeWorkshop(Site& k) {
     }
     k.p.glazeStroke(0x30FFFFFFu, 0.6);
   }, [&](double len, double) { windows(k.p, k.st, len, 8, 3, 5, 2); });
+  teamBand(k, r, h);
   const double top = styledRoof(k, r, h, false, 1.0);
   // A lifting frame and a spare wheel.
   const Pt a = k.box.at(2.5, 1.0, 0), b = k.box.at(2.5, 2.0, 0);
@@ -1085,6 +1107,7 @@ void fort(Site& k) {
           windows(k.p, k.st, len, hh * 0.3, 3, 6, 2);
           banner(k.p, len / 2 - 4, 4, 8, 18);
         });
+  teamBand(k, keep, 42 * std::min(k.st.tall, 1.2));
   const double top = styledRoof(k, keep, 42 * std::min(k.st.tall, 1.2), true, 0.9);
   wallRun(k, {b - t, a + 0.3, b, b - 0.3}, wallH);
   wallRun(k, {a + 0.3, b - t, b - 0.3, b}, wallH);

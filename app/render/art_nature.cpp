@@ -239,10 +239,15 @@ void pile(Painter& p, std::uint32_t seed, const RockStyle& s) {
 void deposit(Painter& p, std::uint32_t seed, const RockStyle& s) {
   ArtRng rng(seed);
   // Over a 2 x 2 footprint whose centre is the anchor (64, 48).
-  p.blurredShape([](cairo_t* cr) { polygon(cr, {{64, 22}, {118, 49}, {64, 76}, {10, 49}}); }, 0x50000000u,
+  p.blurredShape([](cairo_t* cr) { polygon(cr, {{64, 22}, {118, 49}, {64, 76}, {10, 49}}); }, 0x38000000u,
                  3.0, "deposit");
-  polygon(p.cr, {{64, 24}, {114, 49}, {64, 74}, {14, 49}});
-  p.glaze(withAlpha(shadeOf(s.dark, 0.8), 0x60));
+  // Loose scree on the ground between the rocks.
+  ArtRng scree(seed + 1);
+  for (int i = 0; i < 26; ++i) {
+    const double u = scree.range(0.05, 0.95), v = scree.range(0.05, 0.95);
+    ellipse(p.cr, {64 + (u - v) * 50, 24 + (u + v) * 25}, scree.range(1.2, 2.4), scree.range(0.8, 1.4));
+    p.fill(mix(s.light, s.dark, scree.range(0.2, 0.8)));
+  }
   std::vector<std::pair<Pt, double>> rocks;
   for (int i = 0; i < 11; ++i) {
     const double u = rng.range(0.15, 0.85), v = rng.range(0.15, 0.85);

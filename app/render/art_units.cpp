@@ -531,13 +531,17 @@ void immortal(Painter& p, int frame) {
   look.robe = true;
   look.beard = true;
   Figure f = person(p, pose, 18, look);
-  // The tall fluted tiara.
-  cairo_rectangle(p.cr, f.head.x - 4.6, f.head.y - 10, 9.2, 7);
+  // The fluted felt tiara.
+  cairo_move_to(p.cr, f.head.x - 4.8, f.head.y - 2.5);
+  cairo_line_to(p.cr, f.head.x - 4.4, f.head.y - 7.5);
+  cairo_curve_to(p.cr, f.head.x - 2, f.head.y - 9, f.head.x + 2, f.head.y - 9, f.head.x + 4.4, f.head.y - 7.5);
+  cairo_line_to(p.cr, f.head.x + 4.8, f.head.y - 2.5);
+  cairo_close_path(p.cr);
   p.stroke(kOutline, 0.9, true);
-  p.fillLinear({f.head.x - 4.6, 0}, {f.head.x + 4.6, 0}, {0xFFF4EAD0u, 0xFFD0C4A4u});
+  p.fillLinear({f.head.x - 4.6, 0}, {f.head.x + 4.6, 0}, {0xFFEADCB8u, 0xFFC0AE88u});
   for (int i = 0; i < 3; ++i) {
-    line(p.cr, {f.head.x - 2.4 + i * 2.4, f.head.y - 10}, {f.head.x - 2.4 + i * 2.4, f.head.y - 3});
-    p.stroke(0xFFA89A7Au, 0.5);
+    line(p.cr, {f.head.x - 2.4 + i * 2.4, f.head.y - 8.4}, {f.head.x - 2.4 + i * 2.4, f.head.y - 3});
+    p.glazeStroke(0x50000000u, 0.5);
   }
   if (pose.action) {
     f.handFront = {f.x + 10, 24 + pose.bob};
@@ -566,7 +570,7 @@ void crossbowman(Painter& p, int frame) {
   look.legs = 0xFF4A4A52u;
   Figure f = person(p, pose, 18, look);
   // A lacquered conical hat.
-  polygon(p.cr, {{f.head.x - 7, f.head.y - 1.5}, {f.head.x, f.head.y - 8.5}, {f.head.x + 7, f.head.y - 1.5}});
+  polygon(p.cr, {{f.head.x - 8.5, f.head.y - 1.2}, {f.head.x, f.head.y - 6.8}, {f.head.x + 8.5, f.head.y - 1.2}});
   p.stroke(kOutline, 0.9, true);
   p.fillLinear({f.head.x - 6, 0}, {f.head.x + 6, 0}, {0xFF5A4A3Au, 0xFF2E2620u});
   // The crossbow held level (raised to the eye when shooting).
@@ -674,50 +678,61 @@ void camel(Painter& p, double x, double gait, bool shadowOn) {
   if (shadowOn) p.shadow({x + 2, 52}, 17, 4);
   auto legPair = [&](Pt top, double swing, Argb c) {
     const Pt knee{top.x + swing * 0.5 + 0.6, 42};
-    p.limb(top, knee, c, 2.4);
-    p.limb(knee, {top.x + swing, 51}, c, 1.9);
-    ellipse(cr, {top.x + swing + 0.6, 51.5}, 2.0, 0.9);
+    p.limb(top, knee, c, 2.2);
+    p.limb(knee, {top.x + swing, 51}, c, 1.8);
+    ellipse(cr, {top.x + swing + 0.8, 51.4}, 2.2, 0.9);
     p.fill(0xFF4A3A2Au);
   };
-  legPair({x + 9, 34}, -4 * gait, shadeOf(coat, 0.7));
-  legPair({x - 8, 34}, 4 * gait, shadeOf(coat, 0.7));
-  cairo_move_to(cr, x - 14, 30);
-  cairo_curve_to(cr, x - 13, 20, x - 6, 14, x, 16);
-  cairo_curve_to(cr, x + 6, 14, x + 12, 20, x + 13, 28);
-  cairo_curve_to(cr, x + 12, 36, x - 12, 37, x - 14, 30);
+  legPair({x + 9, 31}, -4 * gait, shadeOf(coat, 0.7));
+  legPair({x - 9, 31}, 4 * gait, shadeOf(coat, 0.7));
+  // Tail.
+  cairo_move_to(cr, x - 14, 24);
+  cairo_curve_to(cr, x - 17, 26, x - 17, 30, x - 16, 33);
+  p.stroke(kOutline, 2.2, true);
+  p.stroke(shadeOf(coat, 0.7), 1.1);
+  // A long body with one hump.
+  cairo_move_to(cr, x - 15, 27);
+  cairo_curve_to(cr, x - 15, 21, x - 9, 20, x - 6, 19);
+  cairo_curve_to(cr, x - 4, 10, x + 5, 10, x + 7, 19);
+  cairo_curve_to(cr, x + 11, 20, x + 14, 22, x + 14, 27);
+  cairo_curve_to(cr, x + 13, 33, x - 14, 34, x - 15, 27);
   cairo_close_path(cr);
   p.stroke(kOutline, 1.4, true);
-  p.fillLinear({x, 14}, {x, 36}, {mix(coat, 0xFFFFFFFFu, 0.25), coat, shadeOf(coat, 0.75)});
-  // Blanket and bundles.
-  cairo_move_to(cr, x - 9, 19);
-  cairo_curve_to(cr, x - 4, 14.5, x + 4, 14.5, x + 9, 19);
-  cairo_line_to(cr, x + 10, 29);
-  cairo_line_to(cr, x - 10, 29);
+  p.fillLinear({x, 11}, {x, 33}, {mix(coat, 0xFFFFFFFFu, 0.25), coat, shadeOf(coat, 0.75)});
+  // Blanket over the hump and bundles hung on both sides.
+  cairo_move_to(cr, x - 8, 20.5);
+  cairo_curve_to(cr, x - 5, 13.5, x + 5, 13.5, x + 8, 20.5);
+  cairo_line_to(cr, x + 8.5, 28);
+  cairo_line_to(cr, x - 8.5, 28);
   cairo_close_path(cr);
   p.stroke(kOutline, 1.0, true);
-  p.team(x - 10, 14, x + 10, 29);
+  p.team(x - 9, 13, x + 9, 28);
   for (int i = 0; i < 2; ++i) {
-    const Pt c{x - 6 + i * 11, 26.0 + i};
-    ellipse(cr, c, 4.2, 4.6);
+    const Pt c{x - 5.5 + i * 11, 27.5};
+    ellipse(cr, c, 4.0, 3.6);
     p.stroke(kOutline, 0.9, true);
-    p.fillLinear({c.x - 4, c.y - 4}, {c.x + 4, c.y + 4}, {0xFFE0CCA0u, 0xFF9A8258u});
-    line(cr, {c.x - 4, c.y}, {c.x + 4, c.y});
+    p.fillLinear({c.x - 4, c.y - 4}, {c.x + 4, c.y + 4}, {0xFFE8D4A8u, 0xFF9A8258u});
+    line(cr, {c.x, c.y - 3.6}, {c.x, c.y + 3.6});
     p.stroke(kLeather, 0.8);
   }
-  legPair({x + 11, 34}, 4 * gait, coat);
-  legPair({x - 10, 34}, -4 * gait, coat);
-  // Neck and head.
-  cairo_move_to(cr, x + 11, 24);
-  cairo_curve_to(cr, x + 17, 26, x + 19, 18, x + 19, 12);
-  cairo_line_to(cr, x + 23, 12);
-  cairo_curve_to(cr, x + 23, 22, x + 20, 31, x + 12, 30);
+  legPair({x + 11, 31}, 4 * gait, coat);
+  legPair({x - 11, 31}, -4 * gait, coat);
+  // The neck dips forward and rises to the head.
+  cairo_move_to(cr, x + 10, 21);
+  cairo_curve_to(cr, x + 16, 22, x + 19, 27, x + 22, 22);
+  cairo_curve_to(cr, x + 24, 18, x + 23, 14, x + 23, 11);
+  cairo_line_to(cr, x + 27, 11.5);
+  cairo_curve_to(cr, x + 27, 18, x + 27, 24, x + 23, 28);
+  cairo_curve_to(cr, x + 19, 31, x + 15, 29, x + 12, 27);
   cairo_close_path(cr);
   p.stroke(kOutline, 1.2, true);
   p.fill(coat);
-  ellipse(cr, {x + 22, 11}, 4.6, 2.6);
+  ellipse(cr, {x + 27, 10.5}, 4.6, 2.6);
   p.stroke(kOutline, 1.0, true);
   p.fill(mix(coat, 0xFFFFFFFFu, 0.1));
-  circle(cr, {x + 22, 10}, 0.6);
+  polygon(cr, {{x + 24, 8.5}, {x + 23.6, 6}, {x + 25.4, 8}});
+  p.fill(shadeOf(coat, 0.8));
+  circle(cr, {x + 27, 9.6}, 0.6);
   p.fill(0xFF101010u);
 }
 

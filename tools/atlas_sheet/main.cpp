@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.1, 4.0));
   app.add_option("--width", width, "Sheet width in pixels")->check(CLI::Range(200, 8000));
   app.add_option("--baked", baked, "Folder of a baked sheet (sprites.json) to read first");
+  bool list = false;
+  app.add_flag("--list", list, "Print every frame matching --filter: key, page, rectangle, anchor");
   CLI11_PARSE(app, argc, argv);
 
   qv::SpriteAtlas atlas;
@@ -197,6 +199,22 @@ int main(int argc, char** argv) {
               atlas.pages().size(), atlas.proceduralPageCount(), pixels / 1e6, atlas.buildSeconds());
 
   try {
+    if (list) {
+      std::vector<std::regex> res;
+      for (const std::string& f : filters.empty() ? std::vector<std::string>{"."} : filters) res.emplace_back(f);
+      std::vector<std::string> keys;
+      for (const auto& [key, f] : atlas.frames()) {
+        if (std::any_of(res.begin(), res.end(), [&](const std::regex& re) { return std::regex_search(key, re); })) {
+          keys.push_back(key);
+        }
+      }
+      std::sort(keys.begin(), keys.end());
+      for (const std::string& key : keys) {
+        const qv::SpriteFrame& f = atlas[key];
+        std::printf("%s page %d rect %.0f %.0f %.0f %.0f anchor %.1f %.1f\n", key.c_str(), f.page, f.rect.left,
+                    f.rect.top, f.rect.width(), f.rect.height(), f.anchorX, f.anchorY);
+      }
+    }
     if (!pagesDir.empty() && !writePages(atlas, pagesDir)) return 1;
     if (!sheet.empty() && !writeSheet(atlas, filters.empty() ? std::vector<std::string>{"."} : filters, scale, width, sheet)) {
       return 1;
