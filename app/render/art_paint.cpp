@@ -133,7 +133,7 @@ bool Painter::skipCover(bool preserve) {
   return true;
 }
 
-void Painter::fill(Argb colour, bool preserve) {
+void Painter::cover(Argb colour, bool outline, bool preserve) {
   if (skipCover(preserve)) return;
   if (mask) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -141,40 +141,37 @@ void Painter::fill(Argb colour, bool preserve) {
   } else {
     source(colour);
   }
-  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
+  if (outline) {
+    preserve ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
+  } else {
+    preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
+  }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
+void Painter::gradient(cairo_pattern_t* pattern, std::initializer_list<Argb> stops, bool preserve) {
+  addStops(pattern, stops);
+  cairo_set_source(cr, pattern);
+  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+}
+
+void Painter::fill(Argb colour, bool preserve) { cover(colour, false, preserve); }
+
 void Painter::fillLinear(Pt p0, Pt p1, std::initializer_list<Argb> stops, bool preserve) {
   if (mask) return fill(*stops.begin() | 0xFF000000u, preserve);
-  cairo_pattern_t* g = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
-  addStops(g, stops);
-  cairo_set_source(cr, g);
-  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  gradient(cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y), stops, preserve);
 }
 
 void Painter::fillRadial(Pt c0, double r0, Pt c1, double r1, std::initializer_list<Argb> stops,
                          bool preserve) {
   if (mask) return fill(*stops.begin() | 0xFF000000u, preserve);
-  cairo_pattern_t* g = cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1);
-  addStops(g, stops);
-  cairo_set_source(cr, g);
-  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  gradient(cairo_pattern_create_radial(c0.x, c0.y, r0, c1.x, c1.y, r1), stops, preserve);
 }
 
 void Painter::stroke(Argb colour, double width, bool preserve) {
-  if (skipCover(preserve)) return;
   cairo_set_line_width(cr, width);
-  if (mask) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_set_source_rgba(cr, 0, 0, 0, channel(colour, 24));
-  } else {
-    source(colour);
-  }
-  preserve ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cover(colour, true, preserve);
 }
 
 void Painter::glazeStroke(Argb colour, double width, bool preserve) {
@@ -201,24 +198,17 @@ void Painter::glazeLinear(Pt p0, Pt p1, std::initializer_list<Argb> stops) {
     cairo_new_path(cr);
     return;
   }
-  cairo_pattern_t* g = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
-  addStops(g, stops);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  gradient(cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y), stops, false);
 }
 
 void Painter::team(double x0, double y0, double x1, double y1, bool preserve) {
   teamSeen_ = true;
   cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
   if (mask) {
-    addStops(g, {0xFFFFFFFFu, 0xFFD0D0D0u, 0xFF9A9A9Au});
+    gradient(g, {0xFFFFFFFFu, 0xFFD0D0D0u, 0xFF9A9A9Au}, preserve);
   } else {
-    addStops(g, {0xFFEAEAEAu, 0xFFC4C4C4u, 0xFF8E8E8Eu});
+    gradient(g, {0xFFEAEAEAu, 0xFFC4C4C4u, 0xFF8E8E8Eu}, preserve);
   }
-  cairo_set_source(cr, g);
-  preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 void Painter::teamStroke(double width, bool preserve) {

@@ -106,6 +106,10 @@ class Painter {
 
  private:
   void source(Argb colour);
+  // Paints (picture) or erases (mask) the current path, filled or stroked.
+  void cover(Argb colour, bool outline, bool preserve);
+  // Fills with the pattern through the stops, then frees the pattern.
+  void gradient(cairo_pattern_t* pattern, std::initializer_list<Argb> stops, bool preserve);
   // Whether `cover` has anything to erase: before the first player-colour
   // paint the mask is still empty, so solid parts need not be drawn at all.
   bool skipCover(bool preserve);

@@ -367,16 +367,26 @@ void villager(Painter& p, int frame) {
   frontArm(p, f);
 }
 
+// A spear held upright at rest and thrust forward in the action pose, with
+// the Immortals' silver pomegranate on its butt when asked.
+void heldSpear(Painter& p, Figure& f, const Pose& pose, bool pomegranate) {
+  const double angle = pose.action ? -7 : -83;
+  const double back = pose.action ? 14 : 8;
+  if (pose.action) f.handFront = {f.x + 10, 24 + pose.bob};
+  spear(p, f.handFront, angle, back, pose.action ? 13 : 22);
+  if (pomegranate) {
+    const double a = angle * M_PI / 180;
+    circle(p.cr, {f.handFront.x - std::cos(a) * back, f.handFront.y - std::sin(a) * back}, 1.5);
+    p.stroke(kOutline, 0.6, true);
+    p.fill(0xFFD8DCE0u);
+  }
+}
+
 void spearman(Painter& p, int frame) {
   const Pose pose = poseOf(frame);
   Figure f = person(p, pose, 18, Look{});
   helmet(p, f.head, kBronze, true, false);
-  if (pose.action) {
-    f.handFront = {f.x + 10, 24 + pose.bob};
-    spear(p, f.handFront, -8, 14, 14);
-  } else {
-    spear(p, f.handFront, -82, 8, 22);
-  }
+  heldSpear(p, f, pose, false);
   frontArm(p, f);
   roundShield(p, {f.x + 2.5, 26 + pose.bob}, 5.6, 7.6);
 }
@@ -543,13 +553,7 @@ void immortal(Painter& p, int frame) {
     line(p.cr, {f.head.x - 2.4 + i * 2.4, f.head.y - 8.4}, {f.head.x - 2.4 + i * 2.4, f.head.y - 3});
     p.glazeStroke(0x50000000u, 0.5);
   }
-  if (pose.action) {
-    f.handFront = {f.x + 10, 24 + pose.bob};
-    spear(p, f.handFront, -6, 14, 12);
-  } else {
-    spear(p, f.handFront, -84, 8, 22);
-  }
-  // The silver pomegranate on the spear's butt.
+  heldSpear(p, f, pose, true);
   frontArm(p, f);
   // The wicker shield.
   cairo_t* cr = p.cr;
@@ -917,85 +921,77 @@ void oars(Painter& p, const Hull& h, int frame, int count) {
 
 double bobOf(int frame) { return frame == 0 || frame == 5 ? 0 : (frame % 2 ? 0.6 : -0.6); }
 
-void fishingBoat(Painter& p, int frame) {
+// Every ship: bobbing on its wake, oars (if any) behind the hull, mast and
+// sail, hull, then what stands on deck.
+struct ShipArt {
+  Hull hull;
+  int oars;
+  double mastX, mastTop, sailWidth, billow;
+  bool stripes, ram;
+};
+
+void ship(Painter& p, int frame, const ShipArt& s, const std::function<void()>& deck) {
   cairo_save(p.cr);
   cairo_translate(p.cr, 0, bobOf(frame));
-  Hull h{8, 56, 32, 42, 0xFF8A6A44u};
-  wake(p, h, frame);
-  mastAndSail(p, 30, 4, 32, 18, 4, false);
-  hull(p, h, false);
-  if (frame == 5) {
+  wake(p, s.hull, frame);
+  if (s.oars) oars(p, s.hull, frame, s.oars);
+  mastAndSail(p, s.mastX, s.mastTop, s.hull.deck, s.sailWidth, s.billow, s.stripes);
+  hull(p, s.hull, s.ram);
+  deck();
+  cairo_restore(p.cr);
+}
+
+void fishingBoat(Painter& p, int frame) {
+  ship(p, frame, {{8, 56, 32, 42, 0xFF8A6A44u}, 0, 30, 4, 18, 4, false, false}, [&] {
+    if (frame != 5) return;
     // Casting the net.
     cairo_t* cr = p.cr;
     ellipse(cr, {60, 44}, 8, 3);
     p.stroke(0xCCE8E0D0u, 0.8);
-    for (int i = -2; i <= 2; ++i) {
-      line(cr, {60 + i * 3.0, 41}, {60 + i * 3.5, 47});
-    }
+    for (int i = -2; i <= 2; ++i) line(cr, {60 + i * 3.0, 41}, {60 + i * 3.5, 47});
     p.stroke(0x99E8E0D0u, 0.5);
-  }
-  cairo_restore(p.cr);
+  });
 }
 
 void warGalley(Painter& p, int frame) {
-  cairo_save(p.cr);
-  cairo_translate(p.cr, 0, bobOf(frame));
-  Hull h{6, 108, 54, 66, 0xFF6A4A30u};
-  wake(p, h, frame);
-  oars(p, h, frame, 9);
-  mastAndSail(p, 56, 6, 54, 40, 6, true);
-  hull(p, h, true);
-  // A shield row along the rail.
-  for (int i = 0; i < 7; ++i) {
-    circle(p.cr, {24 + i * 10.0, 52}, 2.6);
-    p.stroke(kOutline, 0.7, true);
-    p.team(21 + i * 10.0, 49, 27 + i * 10.0, 55);
-  }
-  if (frame == 5) {
-    // Archers loosing from the deck: a flash of bowstrings.
-    for (int i = 0; i < 3; ++i) {
-      line(p.cr, {40 + i * 16.0, 46}, {50 + i * 16.0, 40});
-      p.stroke(0xFFF0E8D0u, 1.0);
+  ship(p, frame, {{6, 108, 54, 66, 0xFF6A4A30u}, 9, 56, 6, 40, 6, true, true}, [&] {
+    // A shield row along the rail.
+    for (int i = 0; i < 7; ++i) {
+      circle(p.cr, {24 + i * 10.0, 52}, 2.6);
+      p.stroke(kOutline, 0.7, true);
+      p.team(21 + i * 10.0, 49, 27 + i * 10.0, 55);
     }
-  }
-  cairo_restore(p.cr);
+    if (frame != 5) return;
+    // Archers loosing from the deck: a flash of bowstrings.
+    for (int i = 0; i < 3; ++i) line(p.cr, {40 + i * 16.0, 46}, {50 + i * 16.0, 40});
+    p.stroke(0xFFF0E8D0u, 1.0);
+  });
 }
 
 void tradeShip(Painter& p, int frame) {
-  cairo_save(p.cr);
-  cairo_translate(p.cr, 0, bobOf(frame));
-  Hull h{8, 92, 52, 66, 0xFF8A6038u};
-  wake(p, h, frame);
-  mastAndSail(p, 48, 4, 52, 44, 8, false);
-  hull(p, h, false);
-  // Cargo: amphorae and bales on deck.
-  for (int i = 0; i < 4; ++i) {
-    ellipse(p.cr, {22 + i * 7.0, 49}, 2.6, 3.6);
-    p.stroke(kOutline, 0.7, true);
-    p.fill(0xFFC07848u);
-  }
-  cairo_rectangle(p.cr, 62, 45, 14, 7);
-  p.stroke(kOutline, 0.8, true);
-  p.fill(0xFFD8C090u);
-  cairo_restore(p.cr);
+  ship(p, frame, {{8, 92, 52, 66, 0xFF8A6038u}, 0, 48, 4, 44, 8, false, false}, [&] {
+    // Cargo: amphorae and bales on deck.
+    for (int i = 0; i < 4; ++i) {
+      ellipse(p.cr, {22 + i * 7.0, 49}, 2.6, 3.6);
+      p.stroke(kOutline, 0.7, true);
+      p.fill(0xFFC07848u);
+    }
+    cairo_rectangle(p.cr, 62, 45, 14, 7);
+    p.stroke(kOutline, 0.8, true);
+    p.fill(0xFFD8C090u);
+  });
 }
 
 void transportShip(Painter& p, int frame) {
-  cairo_save(p.cr);
-  cairo_translate(p.cr, 0, bobOf(frame));
-  Hull h{6, 100, 50, 64, 0xFF7A5A3Au};
-  wake(p, h, frame);
-  oars(p, h, frame, 6);
-  mastAndSail(p, 44, 6, 50, 34, 6, false);
-  hull(p, h, false);
-  // A deckhouse at the stern.
-  polygon(p.cr, {{14, 50}, {14, 40}, {30, 40}, {30, 50}});
-  p.stroke(kOutline, 1.0, true);
-  p.fill(0xFFA07A4Au);
-  polygon(p.cr, {{12, 41}, {22, 35}, {32, 41}});
-  p.stroke(kOutline, 1.0, true);
-  p.team(12, 35, 32, 41);
-  cairo_restore(p.cr);
+  ship(p, frame, {{6, 100, 50, 64, 0xFF7A5A3Au}, 6, 44, 6, 34, 6, false, false}, [&] {
+    // A deckhouse at the stern.
+    polygon(p.cr, {{14, 50}, {14, 40}, {30, 40}, {30, 50}});
+    p.stroke(kOutline, 1.0, true);
+    p.fill(0xFFA07A4Au);
+    polygon(p.cr, {{12, 41}, {22, 35}, {32, 41}});
+    p.stroke(kOutline, 1.0, true);
+    p.team(12, 35, 32, 41);
+  });
 }
 
 // ---- Remains ----------------------------------------------------------------
