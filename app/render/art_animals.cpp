@@ -16,7 +16,7 @@ struct Beast {
   Kind kind = Kind::hoofed;
   double w = 42, h = 36;     // canvas
   double bodyX = 20, bodyY = 18, bodyRx = 11, bodyRy = 6.5;
-  double leg = 12, legW = 2.2;
+  double legW = 2.2;
   double neckLen = 9, neckAngle = -60;  // degrees from +x, negative is up
   double headLen = 7, headH = 3.6;
   Argb coat = 0xFF9A6A40u, belly = 0xFFE8D6B8u, dark = 0xFF4A3020u;
@@ -358,7 +358,7 @@ std::vector<Beast> beasts() {
   bison.name = "bison";
   bison.w = 52, bison.h = 40;
   bison.bodyX = 24, bison.bodyY = 22, bison.bodyRx = 15, bison.bodyRy = 8.5;
-  bison.leg = 10, bison.legW = 3.2;
+  bison.legW = 3.2;
   bison.neckLen = 5, bison.neckAngle = 10, bison.headLen = 8, bison.headH = 5;
   bison.coat = 0xFF6A4428u, bison.belly = 0xFF5A3A22u, bison.dark = 0xFF3A2414u;
   bison.hump = true, bison.hornsShort = true, bison.woolly = true;
@@ -455,15 +455,6 @@ void animalBones(Painter& p) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& animalSpecies() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const Beast& b : beasts()) out.push_back(b.name);
-    return out;
-  }();
-  return names;
-}
 
 void animalSprites(SpriteList& list) {
   for (const Beast& b : beasts()) {

@@ -7,7 +7,5 @@
 namespace qv::art {
 
 void animalSprites(SpriteList& list);
-// The species the renderer may pick, in the order they are painted.
-const std::vector<std::string>& animalSpecies();
 
 }  // namespace qv::art

@@ -82,11 +82,15 @@ struct Rect {
 void groundShadow(Site& k) {
   const double s = k.s;
   const IsoBox box = k.box;
+  // The footprint grown by 2% and moved away from the light.
+  auto corner = [&](double u, double v) {
+    const Pt q = box.at(u, v);
+    return Pt{q.x + 3, q.y + 2};
+  };
   k.p.blurredShape(
       [&](cairo_t* cr) {
         const double g = 0.01 * s;
-        polygon(cr, {box.at(-g, -g), box.at(s + g, -g), box.at(s + g, s + g), box.at(-g, s + g)});
-        cairo_translate(cr, 0, 0);
+        polygon(cr, {corner(-g, -g), corner(s + g, -g), corner(s + g, s + g), corner(-g, s + g)});
       },
       0x55000000u, 3.0, "ground" + std::to_string(k.s));
 }
@@ -1196,17 +1200,6 @@ std::vector<BuildingArt> buildingArt() {
 }
 
 }  // namespace
-
-const std::vector<std::string>& buildingStyles() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const Style& st : styles()) {
-      if (!st.name.empty()) out.push_back(st.name);
-    }
-    return out;
-  }();
-  return names;
-}
 
 void buildingSprites(SpriteList& list) {
   for (const BuildingArt& b : buildingArt()) {

@@ -1206,21 +1206,6 @@ void mounted(Painter& p, int frame, void (*draw)(Painter&, int)) {
 
 }  // namespace
 
-const std::vector<std::string>& remainsNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const UnitArt& u : unitArt()) {
-      const bool onFoot = u.w <= 40;
-      if (onFoot || u.key == "scout" || u.key == "cavalry") out.push_back(u.key + "_corpse");
-    }
-    for (const char* n : {"pack_animal_corpse", "human_bones", "ship_wreck", "siege_wreck", "cart_wreck"}) {
-      out.push_back(n);
-    }
-    return out;
-  }();
-  return names;
-}
-
 void unitSprites(SpriteList& list) {
   for (const UnitArt& u : unitArt()) {
     auto draw = u.draw;
