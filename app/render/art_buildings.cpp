@@ -940,13 +940,7 @@ void temple(Site& k) {
 
 void stable(Site& k) {
   groundShadow(k);
-  // Hay and a trough in the yard behind the stalls.
-  const Pt hay = k.box.at(0.6, 0.45, 0);
-  ellipse(k.p.cr, {hay.x, hay.y - 5}, 8, 6);
-  k.p.stroke(0xFF8A7030u, 0.8, true);
-  k.p.fillRadial({hay.x - 2, hay.y - 8}, 0.5, {hay.x, hay.y - 5}, 8, {0xFFF4DC80u, 0xFFD0B050u});
-  walls(k, {1.6, 0.55, 2.5, 0.72}, 0, 4, {}, {}, 0xFF8A6238u);
-  const Rect r{0.3, 0.9, 2.7, 2.1};
+  const Rect r{0.3, 0.6, 2.7, 1.8};
   const double h = 18 * std::min(k.st.tall, 1.2);
   walls(k, r, 0, h, [&](double len, double hh) {
     for (int i = 0; i < 5; ++i) {
@@ -959,7 +953,13 @@ void stable(Site& k) {
   });
   teamBand(k, r, h);
   styledRoof(k, r, h, false, 1.0);
-  flag(k.p, k.box.at(2.7, 2.1, h + 6), 14, 0.8);
+  // A trough and a stack of hay in front of the stalls.
+  walls(k, {1.3, 2.2, 2.3, 2.4}, 0, 4, {}, {}, 0xFF8A6238u);
+  const Pt hay = k.box.at(0.75, 2.45, 0);
+  ellipse(k.p.cr, {hay.x, hay.y - 5}, 8, 6);
+  k.p.stroke(0xFF8A7030u, 0.8, true);
+  k.p.fillRadial({hay.x - 2, hay.y - 8}, 0.5, {hay.x, hay.y - 5}, 8, {0xFFF4DC80u, 0xFFD0B050u});
+  flag(k.p, k.box.at(2.7, 1.8, h + 6), 14, 0.8);
 }
 
 void siegeWorkshop(Site& k) {
