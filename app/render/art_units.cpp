@@ -43,6 +43,14 @@ struct Look {
   bool beard = false;
 };
 
+// Priests, Immortals and kings: long robes and beards.
+Look robed() {
+  Look look;
+  look.robe = true;
+  look.beard = true;
+  return look;
+}
+
 struct Figure {
   double x;       // centre line
   Pt shoulderBack, shoulderFront;
@@ -478,10 +486,7 @@ void cavalry(Painter& p, int frame) {
 
 void priest(Painter& p, int frame) {
   const Pose pose = poseOf(frame);
-  Look look;
-  look.robe = true;
-  look.beard = true;
-  Figure f = person(p, pose, 18, look);
+  Figure f = person(p, pose, 18, robed());
   // A hood.
   cairo_move_to(p.cr, f.head.x - 5.6, f.head.y + 3);
   cairo_curve_to(p.cr, f.head.x - 7, f.head.y - 7, f.head.x + 4, f.head.y - 8.5, f.head.x + 4.5, f.head.y - 2);
@@ -537,10 +542,7 @@ void legionary(Painter& p, int frame) {
 
 void immortal(Painter& p, int frame) {
   const Pose pose = poseOf(frame);
-  Look look;
-  look.robe = true;
-  look.beard = true;
-  Figure f = person(p, pose, 18, look);
+  Figure f = person(p, pose, 18, robed());
   // The fluted felt tiara.
   cairo_move_to(p.cr, f.head.x - 4.8, f.head.y - 2.5);
   cairo_line_to(p.cr, f.head.x - 4.4, f.head.y - 7.5);
@@ -594,9 +596,6 @@ void crossbowman(Painter& p, int frame) {
 
 void king(Painter& p, int frame) {
   const Pose pose = poseOf(frame);
-  Look look;
-  look.robe = true;
-  look.beard = true;
   cairo_t* cr = p.cr;
   // The cape behind the body.
   const double b = pose.bob;
@@ -607,7 +606,7 @@ void king(Painter& p, int frame) {
   cairo_close_path(cr);
   p.stroke(kOutline, 1.0, true);
   p.team(8, 18, 19, 45);
-  Figure f = person(p, pose, 19, look);
+  Figure f = person(p, pose, 19, robed());
   // Ermine collar and a golden crown.
   ellipse(cr, {f.x, 18 + b}, 5.2, 1.8);
   p.stroke(kOutline, 0.7, true);
