@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,33 @@ TEST_F(SpriteAtlasTest, TeamMaskCoversOnlyTheNeutralGreyParts) {
     EXPECT_GT(grey, opaqueMask * 95 / 100) << key;
   }
   EXPECT_EQ(atlas().maybe("tree0#team"), nullptr);
+}
+
+// Left-facing figures are their right-facing twins flipped: same size, the
+// anchor mirrored, every row of pixels reversed.
+TEST_F(SpriteAtlasTest, LeftFacingFiguresMirrorTheRightFacingOnes) {
+  for (const char* base : {"villager_%s_1", "cavalry_%s_5", "war_galley_%s_3", "catapult_%s_5#team", "king_corpse_%s_0"}) {
+    char right[64], left[64];
+    std::snprintf(right, sizeof right, base, "r");
+    std::snprintf(left, sizeof left, base, "l");
+    const SpriteFrame* r = atlas().maybe(right);
+    const SpriteFrame* l = atlas().maybe(left);
+    ASSERT_TRUE(r && l) << right;
+    ASSERT_EQ(r->rect.width(), l->rect.width()) << right;
+    ASSERT_EQ(r->rect.height(), l->rect.height()) << right;
+    EXPECT_EQ(l->anchorX - l->rect.left, r->rect.right - r->anchorX) << right;
+    EXPECT_EQ(l->anchorY - l->rect.top, r->anchorY - r->rect.top) << right;
+    const AtlasPage& rp = atlas().pages()[r->page];
+    const AtlasPage& lp = atlas().pages()[l->page];
+    const int w = static_cast<int>(r->rect.width()), h = static_cast<int>(r->rect.height());
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* a = pixel(rp, static_cast<int>(r->rect.left) + x, static_cast<int>(r->rect.top) + y);
+        const std::uint8_t* b = pixel(lp, static_cast<int>(l->rect.left) + w - 1 - x, static_cast<int>(l->rect.top) + y);
+        ASSERT_TRUE(std::equal(a, a + 4, b)) << right << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(SpriteAtlasBuild, SameBytesEveryTime) {
