@@ -1060,13 +1060,19 @@ void shipWreck(Painter& p) {
   p.stroke(kOutline, 1.0, true);
   p.team(52, 18, 72, 36);
   cairo_restore(cr);
-  // Water over the sunken half.
+  // Water over the sunken half, fading at its edge.
+  cairo_save(cr);
   cairo_rectangle(cr, 0, 44, 90, 16);
-  p.glaze(0x99244A66u);
+  cairo_clip(cr);
+  cairo_translate(cr, 45, 44);
+  cairo_scale(cr, 1, 10 / 44.0);
+  circle(cr, {0, 0}, 44);
+  p.fillRadial({0, 0}, 0, {0, 0}, 44, {0xE0244A66u, 0xC0244A66u, 0x00244A66u});
+  cairo_restore(cr);
   for (int i = 0; i < 3; ++i) {
-    cairo_move_to(cr, 8 + i * 6, 45 + i * 2.5);
-    cairo_line_to(cr, 82 - i * 6, 45 + i * 2.5);
-    p.stroke(withAlpha(0xFFFFFFFFu, 0x70), 0.8);
+    cairo_move_to(cr, 14 + i * 8, 45 + i * 2.5);
+    cairo_line_to(cr, 76 - i * 8, 45 + i * 2.5);
+    p.glazeStroke(withAlpha(0xFFFFFFFFu, 0x70), 0.8);
   }
 }
 
