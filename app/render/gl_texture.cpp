@@ -38,6 +38,7 @@ Texture::Texture(int width, int height, const void* pixels, TextureOptions optio
     case TextureFilter::mipmapped:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, options.maxMipLevel);
       glGenerateMipmap(GL_TEXTURE_2D);
       break;
   }

@@ -31,6 +31,9 @@ struct TextureOptions {
   TextureFilter filter = TextureFilter::linear;
   TextureWrap wrap = TextureWrap::clamp;
   PixelOrder order = PixelOrder::rgba;
+  // The finest-to-coarsest mip levels sampling may use (mipmapped only): an
+  // atlas of tiles stops where one level's texel would span two tiles.
+  int maxMipLevel = 1000;
 };
 
 class Texture {

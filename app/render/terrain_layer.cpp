@@ -65,8 +65,12 @@ Future<Done> TerrainLayer::init(EventLoop& loop, const AssetLocator& assets) {
   steps->push_back([pictures, assets] { pictures->atlas = loadGroundAtlas(assets); });
   steps->push_back([this, pictures] { pictures->overview = buildTerrainOverview(*map_, playArea_.get()); });
   steps->push_back([this, pictures] {
-    Texture cells(pictures->cells, {TextureFilter::nearest, TextureWrap::clamp});
-    Texture atlas(pictures->atlas, {TextureFilter::mipmapped, TextureWrap::clamp});
+    // Linear: the shader reads terrain codes with texelFetch, which ignores
+    // filtering, and depth and shade smoothly between cell centres.
+    Texture cells(pictures->cells, {TextureFilter::linear, TextureWrap::clamp});
+    // Mip level 3 is the last whose texels (8 atlas pixels) stay within a
+    // tile and its 4-pixel gutter.
+    Texture atlas(pictures->atlas, {TextureFilter::mipmapped, TextureWrap::clamp, PixelOrder::rgba, 3});
     Texture overview(pictures->overview, {TextureFilter::mipmapped, TextureWrap::clamp});
     cells_.set(std::move(cells));
     atlas_.set(std::move(atlas));
