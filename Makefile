@@ -36,6 +36,7 @@ test-asan: build-asan
 
 bench: build
 	./$(RELEASE)/tools/quorvale-sim bench
+	./$(RELEASE)/bench/quorvale-render-bench
 
 earth-map: build
 	./tools/earthmap/build-earth-map
