@@ -70,7 +70,13 @@ RectD terrainPlayArea(const WorldMap& map) {
 std::vector<std::uint8_t> shoreDistances(const WorldMap& map) {
   const std::int64_t n = map.size();
   const auto& terrain = map.terrain();
+  // Land starts (and stays) at 0. The map edge, terrain 0, is no shore: it
+  // counts as far as the outside of the map, or the sea along the Earth's
+  // projected border would be drawn as a coast.
   std::vector<std::uint8_t> d(static_cast<std::size_t>(n * n), 0);
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (terrain[i] == kEdge) d[i] = kShoreCap;
+  }
   for (std::int64_t y = 0; y < n; ++y) {
     for (std::int64_t x = 0; x < n; ++x) {
       const std::size_t i = static_cast<std::size_t>(y * n + x);

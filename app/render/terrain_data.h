@@ -22,7 +22,7 @@ inline constexpr int kOverviewWidth = 4096;
 RectD terrainPlayArea(const WorldMap& map);
 
 // Steps from each water cell to the nearest land cell, 0 on land, capped at
-// 24; beyond the map edge counts as 24 away.
+// 24; the map edge (terrain 0, and beyond the array) counts as 24 away.
 std::vector<std::uint8_t> shoreDistances(const WorldMap& map);
 
 // The n x n data texture, one pixel per cell:

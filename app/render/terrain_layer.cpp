@@ -34,7 +34,7 @@ void runSteps(EventLoop& loop, std::weak_ptr<int> alive, std::shared_ptr<std::de
 
 }  // namespace
 
-RgbaImage loadGroundAtlas(const AssetLocator& assets) {
+RgbaImage buildTerrainAtlas(const AssetLocator& assets) {
   const std::string name = "terrain/ground.png";
   RgbaImage atlas = decodeImage(assets.read(name), assets.find(name).string());
   if (atlas.width != kGroundAtlasWidth || atlas.height != kGroundAtlasHeight) {
@@ -62,7 +62,7 @@ Future<Done> TerrainLayer::init(EventLoop& loop, const AssetLocator& assets) {
     overviewQuad_ = std::make_unique<QuadBatch>(assets);
   });
   steps->push_back([this, pictures] { pictures->cells = buildTerrainCells(*map_); });
-  steps->push_back([pictures, assets] { pictures->atlas = loadGroundAtlas(assets); });
+  steps->push_back([pictures, assets] { pictures->atlas = buildTerrainAtlas(assets); });
   steps->push_back([this, pictures] { pictures->overview = buildTerrainOverview(*map_, playArea_.get()); });
   steps->push_back([this, pictures] {
     // Linear: the shader reads terrain codes with texelFetch, which ignores

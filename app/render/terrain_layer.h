@@ -31,7 +31,7 @@ inline constexpr int kGroundAtlasHeight = 1560;
 
 // Loads assets/terrain/ground.png and checks its size; throws AssetError
 // ("Terrain atlas must be 2080 × 1560" for a picture of another size).
-RgbaImage loadGroundAtlas(const AssetLocator& assets);
+RgbaImage buildTerrainAtlas(const AssetLocator& assets);
 
 class TerrainLayer {
  public:

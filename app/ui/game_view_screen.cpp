@@ -47,11 +47,15 @@ void GameViewScreen::draw(const ScreenContext& context) {
     list->AddText(ImVec2((context.width - size.x) / 2.0f, (context.height - size.y) / 2.0f), text, message.c_str());
     return;
   }
-  // One quiet line of orientation in the corner: where the pointer is.
-  const Vec2 cell = Iso::toCell(camera_->toWorld(pointer_));
+  // One quiet line of orientation in the corner: the zoom and the cell
+  // under the pointer.
   char line[160];
-  std::snprintf(line, sizeof line, "%s  zoom %.3f  cell %d, %d", mapName_.c_str(), camera_->zoom(),
-                static_cast<int>(std::floor(cell.x)), static_cast<int>(std::floor(cell.y)));
+  const int used = std::snprintf(line, sizeof line, "%s  zoom %.3f", mapName_.c_str(), camera_->zoom());
+  if (pointer_ && used > 0 && static_cast<std::size_t>(used) < sizeof line) {
+    const Vec2 cell = Iso::toCell(camera_->toWorld(*pointer_));
+    std::snprintf(line + used, sizeof line - used, "  cell %d, %d", static_cast<int>(std::floor(cell.x)),
+                  static_cast<int>(std::floor(cell.y)));
+  }
   const ImVec2 size = ImGui::CalcTextSize(line);
   list->AddRectFilled(ImVec2(8.0f, 8.0f), ImVec2(size.x + 24.0f, size.y + 18.0f), 0x99000000u, 6.0f);
   list->AddText(ImVec2(16.0f, 13.0f), text, line);

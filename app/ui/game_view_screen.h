@@ -42,7 +42,7 @@ class GameViewScreen : public Screen {
   Future<Done> loading_;
   std::string failure_;
   CameraControl control_;
-  Vec2 pointer_;
+  std::optional<Vec2> pointer_;  // none until the mouse moves over the view
   double clock_ = 0.0;  // seconds shown, for animations
 };
 

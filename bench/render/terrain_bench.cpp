@@ -60,7 +60,7 @@ void terrainOverviewEarth(benchmark::State& state) {
 BENCHMARK(terrainOverviewEarth)->Unit(benchmark::kMillisecond);
 
 void groundAtlasLoad(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(qv::loadGroundAtlas(kAssets).pixels.data());
+  for (auto _ : state) benchmark::DoNotOptimize(qv::buildTerrainAtlas(kAssets).pixels.data());
 }
 BENCHMARK(groundAtlasLoad)->Unit(benchmark::kMillisecond);
 

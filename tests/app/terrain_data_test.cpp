@@ -69,6 +69,19 @@ TEST(ShoreDistance, CountsStepsToTheNearestLandAndTreatsTheEdgeAsFar) {
   for (std::uint8_t v : shoreDistances(WorldMap::uniform(8, kDeepWater))) EXPECT_EQ(v, 24);
 }
 
+TEST(ShoreDistance, TheMapEdgeTerrainIsNoShore) {
+  // Sea along a border of map-edge cells, as around the Earth's projection,
+  // with one beach cell far away in the opposite corner.
+  MapBuilder b(30, kDeepWater);
+  for (int y = 0; y < 30; ++y) b.terrain[b.at(0, y)] = kEdge;
+  b.terrain[b.at(29, 29)] = kBeach;
+  const std::vector<std::uint8_t> d = shoreDistances(b.build());
+  EXPECT_EQ(d[b.at(1, 0)], 24);  // beside the edge: open sea
+  EXPECT_EQ(d[b.at(1, 15)], 24);
+  EXPECT_EQ(d[b.at(20, 29)], 9);  // the beach is what counts
+  EXPECT_EQ(d[b.at(28, 29)], 1);
+}
+
 TEST(TerrainCells, RedHoldsTheTerrainCodeAndTheForestFlag) {
   MapBuilder b(6, kSteppe);
   b.features[b.at(1, 1)] = 1;  // tree

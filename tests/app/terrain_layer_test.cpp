@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GroundAtlas, TheShippedAtlasLoads) {
-  const RgbaImage atlas = loadGroundAtlas(AssetLocator({fs::path(QV_SOURCE_DIR) / "assets"}));
+  const RgbaImage atlas = buildTerrainAtlas(AssetLocator({fs::path(QV_SOURCE_DIR) / "assets"}));
   EXPECT_EQ(atlas.width, 2080);
   EXPECT_EQ(atlas.height, 1560);
 }
@@ -31,7 +31,7 @@ TEST(GroundAtlas, APictureOfAnotherSizeIsRejected) {
   const std::vector<std::uint8_t> pixels(2080 * 1561 * 3, 90);
   ASSERT_TRUE(stbi_write_png((root / "terrain" / "ground.png").c_str(), 2080, 1561, 3, pixels.data(), 2080 * 3));
   try {
-    loadGroundAtlas(AssetLocator({root}));
+    buildTerrainAtlas(AssetLocator({root}));
     ADD_FAILURE() << "accepted a 2080 x 1561 atlas";
   } catch (const AssetError& e) {
     EXPECT_STREQ(e.what(), "Terrain atlas must be 2080 × 1560");
@@ -46,7 +46,7 @@ TEST(GroundAtlas, BytesThatAreNoPictureNameTheFile) {
   std::fputs("not a png", f);
   std::fclose(f);
   try {
-    loadGroundAtlas(AssetLocator({root}));
+    buildTerrainAtlas(AssetLocator({root}));
     ADD_FAILURE() << "accepted a broken file";
   } catch (const AssetError& e) {
     EXPECT_NE(std::string(e.what()).find("ground.png is not a readable picture"), std::string::npos) << e.what();

@@ -227,17 +227,25 @@ TileImage makeSnow() {
   });
 }
 
+// Ridged noise: sharp crests where plain noise crosses its middle.
+float ridged(float u, float v, int period, int octaves, std::uint32_t seed) {
+  return 1.0f - std::fabs(fbm(u, v, period, octaves, seed) * 2.0f - 1.0f);
+}
+
 TileImage makeHills() {
   TileImage grass = land(kTerrainPalette[9], 0xFF57603A, 101, 0.4f, 0.25f, 0.6f);
   const Rgb rock = fromArgb(0xFF7C7768);
   for (int y = 0; y < kTile; ++y) {
     for (int x = 0; x < kTile; ++x) {
       const float u = (x + 0.5f) / kTile, v = (y + 0.5f) / kTile;
-      const auto [d1, d2] = worley(u, v, 10, 102);
-      const float outcrop = std::clamp((fbm(u, v, 4, 4, 103) - 0.55f) * 5.0f, 0.0f, 1.0f);
-      const float stone = outcrop * std::clamp((d2 - d1) * 4.0f, 0.0f, 1.0f);
+      // Boulders: rounded stones in the rocky patches, lit from the top left.
+      const float outcrop = std::clamp((fbm(u, v, 4, 4, 103) - 0.5f) * 4.0f, 0.0f, 1.0f);
+      const float d = worley(u, v, 12, 102).first;
+      const float stone = outcrop * (1.0f - std::clamp((d - 0.3f) * 10.0f, 0.0f, 1.0f));
+      // Darker towards the stone's rim, as if rounded.
+      const float lit = 0.7f + 0.35f * std::clamp(0.35f - d, 0.0f, 0.35f) / 0.35f;
       Rgb& c = grass[static_cast<std::size_t>(y) * kTile + x];
-      c = mix(c, scale(rock, 0.8f + 0.4f * fbm(u, v, 32, 2, 104)), stone);
+      c = mix(c, scale(rock, lit * (0.85f + 0.3f * fbm(u, v, 32, 2, 104))), stone);
     }
   }
   return grass;
@@ -247,12 +255,13 @@ TileImage makeMountains() {
   const Rgb rock = fromArgb(kTerrainPalette[10]);
   const Rgb dark = fromArgb(0xFF4E4A42);
   return paint([&](float u, float v) {
-    const auto [d1, d2] = worley(u, v, 8, 111);
-    const float crack = std::clamp((d2 - d1) * 6.0f, 0.0f, 1.0f);
+    // Crags: ridged noise, its crests light and its valleys dark crevices.
+    const float crag = ridged(u, v, 4, 5, 111);
+    const float crevice = std::clamp((0.55f - ridged(u, v, 8, 3, 114)) * 4.0f, 0.0f, 1.0f);
     const float strata = 0.5f + 0.5f * std::sin(2.0f * kPi * (v * 9.0f + u * 2.0f) + fbm(u, v, 4, 4, 112) * 5.0f);
     const float grain = fbm(u, v, 64, 3, 113);
-    Rgb c = mix(dark, rock, 0.3f + 0.7f * crack);
-    return scale(c, 0.85f + 0.15f * strata + 0.25f * (grain - 0.5f));
+    Rgb c = mix(dark, scale(rock, 1.25f), crag * crag);
+    return scale(c, (0.85f + 0.2f * strata + 0.3f * (grain - 0.5f)) * (1.0f - 0.4f * crevice));
   });
 }
 
