@@ -19,8 +19,11 @@ void GameViewScreen::enter() {
   camera_.emplace(terrain_.playArea(), start_.centre.value_or(terrain_.playArea().centre()));
   camera_->lookAt(camera_->center(), start_.zoom);
   loading_.then(guard([this](const Future<Done>& done) {
-    if (done.failed()) failure_ = done.errorText();
-    if (!done.failed()) painter_ = std::make_unique<TerrainPainter>(terrain_);
+    if (done.failed()) {
+      failure_ = done.errorText();
+    } else {
+      painter_ = std::make_unique<TerrainPainter>(terrain_);
+    }
   }));
 }
 

@@ -18,6 +18,10 @@ constexpr auto kScriptedFrame = std::chrono::microseconds(16'667);
 
 }  // namespace
 
+double frameSeconds(std::chrono::steady_clock::duration sinceLastFrame) {
+  return std::clamp(std::chrono::duration<double>(sinceLastFrame).count(), 0.0, kMaxFrameSeconds);
+}
+
 QuorvaleApp::QuorvaleApp(AppOptions options, AssetLocator assets)
     : options_(std::move(options)),
       assets_(std::move(assets)),
@@ -35,7 +39,7 @@ void QuorvaleApp::run() {
   for (int frame = 1;; ++frame) {
     if (!handleEvents()) return;
     const EventLoop::Clock::time_point now = scripted ? start + kScriptedFrame * frame : EventLoop::Clock::now();
-    const double elapsed = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
+    const double elapsed = frameSeconds(now - last);
     last = now;
     loop_.runDue(now);
     screens_.apply();

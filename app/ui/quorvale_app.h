@@ -27,8 +27,11 @@ struct AppOptions {
   std::string screenshotPath;
 };
 
-// The longest step a frame hands to the screens, however long the frame took.
+// The step a frame hands to the screens: the time since the previous frame,
+// but never more than 0.05 s, so that a stalled window (dragged, or stopped
+// in a debugger) does not make the world jump.
 inline constexpr double kMaxFrameSeconds = 0.05;
+double frameSeconds(std::chrono::steady_clock::duration sinceLastFrame);
 
 class QuorvaleApp : public App {
  public:
