@@ -26,8 +26,9 @@ uniform float uMapSize;  // cells on a side
 // forest), g = water depth (0 on land), b = slope shade (128 flat).
 uniform sampler2D uCells;
 // Unit 1: the ground atlas, 4 x 3 tiles of 512 texels with 4-texel wrapped
-// gutters (520 apart). Tiles: 0 swell, 1 ripples (water height maps),
-// 2 to 9 the land terrains (beach .. mountains), 10 forest floor, 11 foam.
+// gutters (520 apart). Tiles: 0 swell (heights), 1 ripples (heights in red,
+// shore foam in green), 2 to 9 the land terrains (beach .. mountains),
+// 10 forest floor, 11 spare.
 uniform sampler2D uGround;
 
 out vec4 fragColour;
@@ -122,14 +123,15 @@ void main() {
   colour = mix(colour, kDeep, smoothstep(0.25, 0.9, depth));
   // The swell far out, small ripples near the shore, drifting across each other.
   float swell = tileSample(0, cellPos / 10.0 + vec2(0.011, 0.006) * t).r;
-  float ripples = tileSample(1, cellPos / 5.0 + vec2(-0.013, 0.017) * t).r;
+  vec3 ripplesAndFoam = tileSample(1, cellPos / 5.0 + vec2(-0.013, 0.017) * t);
+  float ripples = ripplesAndFoam.r;
   float wave = mix(0.55, mix(ripples, swell, smoothstep(0.1, 0.6, depth)), detail);
   colour *= 0.8 + 0.45 * wave;
   colour += vec3(0.35, 0.4, 0.4) * smoothstep(0.72, 0.9, wave) * detail;
-  // Foam on the ripples' crests along the waterline, breaking and retreating.
+  // Foam along the waterline, breaking and retreating.
   float surf = 1.0 - smoothstep(line, line * 2.6, depth);
   float surge = 0.5 + 0.5 * sin(t * 1.3 + depth * 120.0 + wobble.y * 6.0);
-  colour = mix(colour, kFoam, surf * smoothstep(0.35, 0.7, ripples) * surge * 0.8 * detail);
+  colour = mix(colour, kFoam, surf * ripplesAndFoam.g * surge * 0.8 * detail);
   // Shallows show the sand below.
   float clearness = 0.45 * (1.0 - smoothstep(line, 0.3, depth));
   fragColour = vec4(mix(ground, colour, wet * (1.0 - clearness)), 1.0);

@@ -138,20 +138,16 @@ TileImage makeSwell() {
   });
 }
 
+// Red and blue: small ripples' heights. Green: foam, bubbles in patches,
+// which the shader shows along the shore from the same read.
 TileImage makeRipples() {
   return paint([](float u, float v) {
     const float n = fbm(u, v, 12, 3, 21);
-    const float ridge = 1.0f - std::fabs(n - 0.5f) * 2.0f;
-    return grey(0.2f + 0.7f * std::pow(ridge, 3.0f));
-  });
-}
-
-TileImage makeFoam() {
-  return paint([](float u, float v) {
+    const float ripple = 0.2f + 0.7f * std::pow(1.0f - std::fabs(n - 0.5f) * 2.0f, 3.0f);
     const auto [d1, d2] = worley(u, v, 24, 31);
     const float bubbles = std::clamp((d2 - d1) * 3.0f, 0.0f, 1.0f);
     const float patches = std::clamp((fbm(u, v, 4, 4, 32) - 0.35f) * 2.5f, 0.0f, 1.0f);
-    return grey(std::clamp(bubbles * patches * 1.2f, 0.0f, 1.0f));
+    return Rgb{ripple, std::clamp(bubbles * patches * 1.2f, 0.0f, 1.0f), ripple};
   });
 }
 
@@ -288,7 +284,7 @@ TileImage makeTile(Tile tile) {
   switch (tile) {
     case kSwell: return makeSwell();
     case kRipples: return makeRipples();
-    case kFoam: return makeFoam();
+    case kSpare: return TileImage(static_cast<std::size_t>(kTile) * kTile, grey(0.5f));
     case kBeach: image = makeBeach(); break;
     case kGrassland: image = makeGrassland(); break;
     case kSteppe: image = makeSteppe(); break;

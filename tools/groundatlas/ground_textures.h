@@ -19,8 +19,8 @@ constexpr int kAtlasHeight = kRows * kPitch;    // 1560
 
 // Tile order, as the shader reads them.
 enum Tile : int {
-  kSwell = 0,     // water height maps (grey)
-  kRipples = 1,
+  kSwell = 0,     // water heights (grey)
+  kRipples = 1,   // ripple heights (red, blue) and shore foam (green)
   kBeach = 2,     // land terrains 3 to 10, in code order
   kGrassland,
   kSteppe,
@@ -30,7 +30,7 @@ enum Tile : int {
   kHills,
   kMountains,
   kForestFloor = 10,
-  kFoam = 11,     // grey
+  kSpare = 11,    // flat grey: no ground uses it yet
   kTileCount = 12,
 };
 
