@@ -99,6 +99,18 @@ TileImage paint(F texel) {
   return image;
 }
 
+// Changes every texel of a tile in place: change(x, y, u, v, texel), with
+// (u, v) the texel's centre in [0, 1).
+template <class F>
+void retouch(TileImage& image, F change) {
+  for (int y = 0; y < kTile; ++y) {
+    for (int x = 0; x < kTile; ++x) {
+      change(x, y, (static_cast<float>(x) + 0.5f) / kTile, (static_cast<float>(y) + 0.5f) / kTile,
+             image[static_cast<std::size_t>(y) * kTile + x]);
+    }
+  }
+}
+
 // Scales each channel so the tile's average is `target`: from far away the
 // close-up ground then has the overview's colour.
 void matchMean(TileImage& image, Rgb target) {
@@ -166,27 +178,22 @@ TileImage makeBeach() {
 TileImage makeGrassland() {
   TileImage t = land(kTerrainPalette[4], 0xFF6E7440, 51, 0.35f, 0.25f, 0.6f);
   // Tufts: short dark and light flecks, and now and then a flower.
-  for (int y = 0; y < kTile; ++y) {
-    for (int x = 0; x < kTile; ++x) {
-      const std::uint32_t h = hash(x, y, 52);
-      Rgb& c = t[static_cast<std::size_t>(y) * kTile + x];
-      if ((h & 0xFF) < 30) c = scale(c, 0.72f);
-      else if ((h & 0xFF) < 48) c = scale(c, 1.25f);
-      else if ((h & 0xFFFF) < 12) c = (h >> 16) & 1 ? Rgb{0.85f, 0.8f, 0.45f} : Rgb{0.8f, 0.55f, 0.6f};
-    }
-  }
+  retouch(t, [](int x, int y, float, float, Rgb& c) {
+    const std::uint32_t h = hash(x, y, 52);
+    if ((h & 0xFF) < 30) c = scale(c, 0.72f);
+    else if ((h & 0xFF) < 48) c = scale(c, 1.25f);
+    else if ((h & 0xFFFF) < 12) c = (h >> 16) & 1 ? Rgb{0.85f, 0.8f, 0.45f} : Rgb{0.8f, 0.55f, 0.6f};
+  });
   return t;
 }
 
 TileImage makeSteppe() {
   TileImage t = land(kTerrainPalette[5], 0xFF8A7A4E, 61, 0.3f, 0.3f, 0.7f);
-  for (int y = 0; y < kTile; ++y) {
-    for (int x = 0; x < kTile; ++x) {
-      // Dry grass: streaks slanting along one direction.
-      const float streak = lattice(static_cast<float>(x) / kTile, static_cast<float>(y + x / 3) / kTile, 128, 62);
-      t[static_cast<std::size_t>(y) * kTile + x] = scale(t[static_cast<std::size_t>(y) * kTile + x], 0.85f + 0.3f * streak);
-    }
-  }
+  // Dry grass: streaks slanting along one direction.
+  retouch(t, [](int x, int y, float, float, Rgb& c) {
+    const float streak = lattice(static_cast<float>(x) / kTile, static_cast<float>(y + x / 3) / kTile, 128, 62);
+    c = scale(c, 0.85f + 0.3f * streak);
+  });
   return t;
 }
 
@@ -204,12 +211,10 @@ TileImage makeDesert() {
 
 TileImage makeTaiga() {
   TileImage t = land(kTerrainPalette[7], 0xFF5E6A45, 81, 0.4f, 0.3f, 0.8f);
-  for (int y = 0; y < kTile; ++y) {
-    for (int x = 0; x < kTile; ++x) {
-      const std::uint32_t h = hash(x, y, 82);
-      if ((h & 0xFF) < 40) t[static_cast<std::size_t>(y) * kTile + x] = scale(t[static_cast<std::size_t>(y) * kTile + x], 0.7f);
-    }
-  }
+  // Fallen needles: dark flecks.
+  retouch(t, [](int x, int y, float, float, Rgb& c) {
+    if ((hash(x, y, 82) & 0xFF) < 40) c = scale(c, 0.7f);
+  });
   return t;
 }
 
@@ -231,19 +236,14 @@ float ridged(float u, float v, int period, int octaves, std::uint32_t seed) {
 TileImage makeHills() {
   TileImage grass = land(kTerrainPalette[9], 0xFF57603A, 101, 0.4f, 0.25f, 0.6f);
   const Rgb rock = fromArgb(0xFF7C7768);
-  for (int y = 0; y < kTile; ++y) {
-    for (int x = 0; x < kTile; ++x) {
-      const float u = (x + 0.5f) / kTile, v = (y + 0.5f) / kTile;
-      // Boulders: rounded stones in the rocky patches, lit from the top left.
-      const float outcrop = std::clamp((fbm(u, v, 4, 4, 103) - 0.5f) * 4.0f, 0.0f, 1.0f);
-      const float d = worley(u, v, 12, 102).first;
-      const float stone = outcrop * (1.0f - std::clamp((d - 0.3f) * 10.0f, 0.0f, 1.0f));
-      // Darker towards the stone's rim, as if rounded.
-      const float lit = 0.7f + 0.35f * std::clamp(0.35f - d, 0.0f, 0.35f) / 0.35f;
-      Rgb& c = grass[static_cast<std::size_t>(y) * kTile + x];
-      c = mix(c, scale(rock, lit * (0.85f + 0.3f * fbm(u, v, 32, 2, 104))), stone);
-    }
-  }
+  // Boulders: rounded stones in the rocky patches, darker towards their rims.
+  retouch(grass, [&](int, int, float u, float v, Rgb& c) {
+    const float outcrop = std::clamp((fbm(u, v, 4, 4, 103) - 0.5f) * 4.0f, 0.0f, 1.0f);
+    const float d = worley(u, v, 12, 102).first;
+    const float stone = outcrop * (1.0f - std::clamp((d - 0.3f) * 10.0f, 0.0f, 1.0f));
+    const float lit = 0.7f + 0.35f * std::clamp(0.35f - d, 0.0f, 0.35f) / 0.35f;
+    c = mix(c, scale(rock, lit * (0.85f + 0.3f * fbm(u, v, 32, 2, 104))), stone);
+  });
   return grass;
 }
 
@@ -264,16 +264,12 @@ TileImage makeMountains() {
 TileImage makeForestFloor() {
   TileImage t = land(kOverviewForest, 0xFF3A3C26, 121, 0.45f, 0.2f, 0.7f);
   // Fallen leaves: small warm and dark flecks in clusters.
-  for (int y = 0; y < kTile; ++y) {
-    for (int x = 0; x < kTile; ++x) {
-      const float u = (x + 0.5f) / kTile, v = (y + 0.5f) / kTile;
-      const float cluster = fbm(u, v, 16, 2, 122);
-      const std::uint32_t h = hash(x / 2, y / 2, 123);
-      Rgb& c = t[static_cast<std::size_t>(y) * kTile + x];
-      if (cluster > 0.55f && (h & 0xFF) < 60) c = mix(c, Rgb{0.45f, 0.36f, 0.18f}, 0.6f);
-      else if ((h & 0xFF) < 30) c = scale(c, 0.65f);
-    }
-  }
+  retouch(t, [](int x, int y, float u, float v, Rgb& c) {
+    const float cluster = fbm(u, v, 16, 2, 122);
+    const std::uint32_t h = hash(x / 2, y / 2, 123);
+    if (cluster > 0.55f && (h & 0xFF) < 60) c = mix(c, Rgb{0.45f, 0.36f, 0.18f}, 0.6f);
+    else if ((h & 0xFF) < 30) c = scale(c, 0.65f);
+  });
   return t;
 }
 
