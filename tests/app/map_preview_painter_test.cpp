@@ -17,6 +17,7 @@ class MapPreviewPainterTest : public ::testing::Test {
   MapPreviewPainterTest() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // write no imgui.ini into the working directory
     io.DisplaySize = ImVec2(800, 600);
     io.DeltaTime = 1.0f / 60.0f;
     unsigned char* pixels = nullptr;
