@@ -40,6 +40,7 @@ test-asan: build-asan
 
 bench: build
 	./$(RELEASE)/tools/quorvale-sim bench
+	./$(RELEASE)/bench/quorvale-app-bench
 
 # libFuzzer needs clang, which only this target installs.
 fuzz: deps
