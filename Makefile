@@ -4,11 +4,15 @@
 
 RELEASE := build/release
 ASAN    := build/asan
+FUZZ    := build/fuzz
+FUZZ_SECONDS ?= 60
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test bench deps build build-asan test-release test-asan earth-map clean
+.PHONY: play test bench fuzz deps build build-asan test-release test-asan earth-map clean
 
-play: build
+# Only the game itself: tests and benchmarks are not needed to play.
+play: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target quorvale
 	./$(RELEASE)/app/quorvale
 
 test: build build-asan test-release test-asan
@@ -36,6 +40,15 @@ test-asan: build-asan
 
 bench: build
 	./$(RELEASE)/tools/quorvale-sim bench
+	./$(RELEASE)/bench/quorvale-app-bench
+
+# libFuzzer needs clang, which only this target installs.
+fuzz: deps
+	./scripts/install-deps clang libclang-rt-14-dev
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON -DQV_BUILD_APP=OFF -DQV_BUILD_BENCH=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+	./scripts/run-fuzzers $(FUZZ) $(FUZZ_SECONDS)
 
 earth-map: build
 	./tools/earthmap/build-earth-map

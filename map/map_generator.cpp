@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "map/int_math.h"
 #include "map/map_generator_internal.h"
 
 namespace qv {
@@ -74,12 +75,6 @@ GeneratedMap generateMap(MapFlavour flavour, int64_t players, int64_t seed, int6
 namespace mapgen {
 
 namespace {
-
-// Non-negative remainder.
-int64_t mod(int64_t a, int64_t b) {
-  const int64_t r = a % b;
-  return r < 0 ? r + b : r;
-}
 
 int64_t square(int64_t v) { return v * v; }
 
@@ -258,14 +253,6 @@ Generator::Generator(int64_t size_, MapFlavour flavour_, int64_t seed_)
   waterDist.assign(cells, 0);
   features.assign(cells, 0);
   elevation.assign(cells, 0);
-}
-
-uint8_t Generator::climate(int64_t x, int64_t y) const {
-  return climateOf(y, size, noise(x, y, size / 4 + 4, 53), noise(x, y, size / 6 + 4, 77));
-}
-
-uint8_t Generator::goldRushZone(int64_t x, int64_t y, int64_t g) const {
-  return zoneOf(*this, x, y, noise(x, y, g / 2, 93), noise(x, y, g / 2, 94));
 }
 
 std::vector<uint8_t> Generator::distanceFrom(uint32_t sources, int64_t maxD) const {

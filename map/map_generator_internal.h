@@ -101,11 +101,6 @@ class Generator {
   void shape(int64_t players);
 
   // The steps below are public for tests; run() calls them in order.
-  int64_t noise(int64_t x, int64_t y, int64_t scale, int64_t salt) const {
-    return mapgen::noise(seed, x, y, scale, salt);
-  }
-  uint8_t climate(int64_t x, int64_t y) const;
-  uint8_t goldRushZone(int64_t x, int64_t y, int64_t g) const;
   // 4-neighbour distance to the nearest cell whose terrain is in `sources`,
   // capped at maxD + 1.
   std::vector<uint8_t> distanceFrom(uint32_t sources, int64_t maxD) const;

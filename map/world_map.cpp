@@ -228,6 +228,9 @@ WorldMap WorldMap::decode(std::span<const uint8_t> bytes) {
     p.spanY = in.float64();
     p.north = in.float64();
     p.south = in.float64();
+    // Every cell's latitude and longitude come from these numbers.
+    for (const double v : {p.spanX, p.spanY, p.north, p.south})
+      if (!std::isfinite(v)) throw MapFormatError("corrupt map: the projection holds a number that is not finite");
     earth = p;
   }
   const auto cells = static_cast<std::size_t>(size * size);

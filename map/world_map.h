@@ -32,6 +32,8 @@ enum Terrain : uint8_t {
   kMountains = 10,
 };
 constexpr int kTerrainCount = 11;
+// Land that units walk on: beach to hills (not map edge, water or mountains).
+constexpr bool walkableTerrain(uint8_t t) { return t >= kBeach && t <= kHills; }
 // Natural feature codes 0 (none) to 6 (hunt animal).
 constexpr int kMapFeatureCount = 7;
 

@@ -10,6 +10,7 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 constexpr int64_t kMaxPlayers = 8;
 constexpr int64_t kMaxWallCells = 64;

@@ -5,7 +5,7 @@
 
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
-#include "sim/rings.h"
+#include "map/rings.h"
 
 namespace qv {
 

@@ -128,6 +128,8 @@ bool Movement::goTo(int64_t unit, int64_t x, int64_t y, bool near) {
 void Movement::cmdMove(int64_t p, const std::vector<int64_t>& units, int64_t x, int64_t y, Formation formation,
                        bool attackMove) {
   World& w = sim_.world;
+  // Decoded commands never carry another value, but one built in code might.
+  if (static_cast<int64_t>(formation) < 0 || static_cast<int64_t>(formation) >= kFormationCount) return;
   std::vector<int64_t> land, naval;
   for (int64_t u : sim_.ownUnits(p, units)) (unitType(w.type[u]).naval ? naval : land).push_back(u);
   for (const auto* members : {&land, &naval}) {
@@ -141,8 +143,13 @@ void Movement::cmdMove(int64_t p, const std::vector<int64_t>& units, int64_t x, 
 
 Movement::Point Movement::slotTarget(int64_t unit) const {
   const World& w = sim_.world;
+  return slotTargetAt(unit, w.groupProgress[static_cast<std::size_t>(w.group[unit])]);
+}
+
+Movement::Point Movement::slotTargetAt(int64_t unit, int64_t progress) const {
+  const World& w = sim_.world;
   const int64_t g = w.group[unit];
-  const auto gp = w.groupPoint(g, w.groupProgress[static_cast<std::size_t>(g)] - w.slotBack[unit]);
+  const auto gp = w.groupPoint(g, progress - w.slotBack[unit]);
   const auto& frames = w.groupFrames[static_cast<std::size_t>(g)];
   const int64_t nx = frames[static_cast<std::size_t>(4 * gp.segment)];
   const int64_t ny = frames[static_cast<std::size_t>(4 * gp.segment + 1)];
@@ -208,6 +215,20 @@ void Movement::finishMove(int64_t unit) {
   if (w.order[unit] == orders::move || w.order[unit] == orders::attackMove) w.order[unit] = orders::idle;
 }
 
+// A member that made no headway for 61 ticks. Walking straight at its slot
+// can pin a flank member against a wood edge, a coast or a pass while the
+// lead point's path goes round: it then finds its own way to where its slot
+// will be at the destination. The lead slot (and every lone unit) follows
+// the path itself, so for it being stuck means truly trapped: it gives up.
+void Movement::stuckMember(int64_t unit) {
+  World& w = sim_.world;
+  if (w.slotSide[unit] != 0 || w.slotBack[unit] != 0) {
+    const Point slot = slotTargetAt(unit, w.groupLength(w.group[unit]));
+    if (goTo(unit, slot.x, slot.y)) return;
+  }
+  finishMove(unit);
+}
+
 void Movement::movement() {
   World& w = sim_.world;
   const auto groups = static_cast<std::size_t>(w.groupLive.size());
@@ -255,7 +276,7 @@ void Movement::movement() {
       finishMove(u);
     } else if (8 * moved < speed && speed < distance - moved) {
       w.timer[u] += 1;
-      if (w.timer[u] > 60) finishMove(u);  // trapped: give up rather than push forever
+      if (w.timer[u] > 60) stuckMember(u);
     } else {
       w.timer[u] = 0;
     }

@@ -29,7 +29,10 @@ class Movement {
   struct Point {
     int64_t x, y;
   };
+  // Where a member's slot is now, or where it will be once the lead point
+  // has reached `progress` along the group's path.
   Point slotTarget(int64_t unit) const;
+  Point slotTargetAt(int64_t unit, int64_t progress) const;
   int64_t walk(int64_t unit, int64_t tx, int64_t ty, int64_t len);
   bool openGround(int64_t cell) const;
 
@@ -63,6 +66,7 @@ class Movement {
  private:
   int64_t bucketOf(int64_t x, int64_t y) const;
   void finishMove(int64_t unit);
+  void stuckMember(int64_t unit);
 
   CivSim& sim_;
   int64_t bucketsPerSide_ = 0;

@@ -2,7 +2,8 @@
 
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
-#include "sim/rings.h"
+#include "map/rings.h"
+#include "map/town_site.h"
 
 namespace qv {
 
@@ -57,28 +58,8 @@ int64_t Setup::nearestPassable(int64_t cell, int64_t radius, const std::function
   return found;
 }
 
-bool Setup::siteWalkable(int64_t x, int64_t y, int64_t n) const {
-  const int64_t size = sim_.world.size;
-  if (x < 0 || y < 0 || x + n > size || y + n > size) return false;
-  for (int64_t cy = y; cy < y + n; ++cy)
-    for (int64_t cx = x; cx < x + n; ++cx)
-      if (!freeLand(cy * size + cx)) return false;
-  return true;
-}
-
 int64_t Setup::findSite(int64_t startCell, int64_t n) const {
-  const int64_t size = sim_.world.size;
-  const int64_t half = n / 2;
-  int64_t site = -1;
-  // The footprint centred on the ring cell, with two free cells all round
-  // so that units can walk out of the town centre.
-  forRing(startCell % size, startCell / size, 24, [&](int64_t x, int64_t y) {
-    const int64_t cx = x - half, cy = y - half;
-    if (!siteWalkable(cx - 2, cy - 2, n + 4)) return false;
-    site = cy * size + cx;
-    return true;
-  });
-  return site;
+  return findTownSite(sim_.world.size, startCell, n, [this](int64_t c) { return freeLand(c); });
 }
 
 void Setup::clearAround(int64_t cx, int64_t cy) {

@@ -21,7 +21,6 @@ class Setup {
   void setupPlayer(const std::string& id, const JoinPlayer& join);
 
   int64_t findSite(int64_t startCell, int64_t n) const;
-  bool siteWalkable(int64_t x, int64_t y, int64_t n) const;
   void clearAround(int64_t cx, int64_t cy);
   int64_t placeBuilding(int64_t owner, int64_t type, int64_t cell);
   void scatter(int64_t cx, int64_t cy, int64_t feature, int64_t count);

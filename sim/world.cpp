@@ -113,7 +113,7 @@ SimMap::SimMap(std::shared_ptr<const WorldMap> m) : map(std::move(m)), size(map-
   land.resize(terrain.size());
   water.resize(terrain.size());
   for (std::size_t c = 0; c < terrain.size(); ++c) {
-    land[c] = terrain[c] >= kBeach && terrain[c] <= kHills;
+    land[c] = walkableTerrain(terrain[c]);
     water[c] = terrain[c] == kDeepWater || terrain[c] == kShallowWater;
   }
 }

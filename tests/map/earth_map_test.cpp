@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "map/world_map.h"
-#include "tools/earthmap/grid.h"
+#include "map/flood_fill.h"
+#include "map/town_site.h"
 
 namespace qv {
 namespace {
 
-bool walkable(uint8_t t) { return t >= kBeach && t <= kHills; }
 bool water(uint8_t t) { return t == kDeepWater || t == kShallowWater; }
 
 class EarthMap : public ::testing::Test {
@@ -45,36 +45,12 @@ class EarthMap : public ::testing::Test {
     return static_cast<int64_t>(std::floor(gy)) * n() + static_cast<int64_t>(std::floor(gx));
   }
 
-  // Match setup's town site search: rings 0..24 around the start, rows top to
-  // bottom, cells left to right; the 4 x 4 footprint is centred on the ring
-  // cell and needs a 2-cell margin of walkable land (8 x 8) inside the map.
-  static int64_t townSite(int64_t start) {
-    const int64_t sx = start % n(), sy = start / n();
-    auto clear = [&](int64_t x, int64_t y) {
-      if (x < 0 || y < 0 || x + 8 > n() || y + 8 > n()) return false;
-      for (int64_t yy = y; yy < y + 8; ++yy) {
-        for (int64_t xx = x; xx < x + 8; ++xx) {
-          if (!walkable(terrainAt(xx, yy))) return false;
-        }
-      }
-      return true;
-    };
-    for (int64_t r = 0; r <= 24; ++r) {
-      for (int64_t dy = -r; dy <= r; ++dy) {
-        for (int64_t dx = -r; dx <= r; ++dx) {
-          if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
-          const int64_t cx = sx + dx - 2, cy = sy + dy - 2;
-          if (clear(cx - 2, cy - 2)) return cy * n() + cx;
-        }
-      }
-    }
-    return -1;
-  }
+  static int64_t townSite(int64_t start) { return findTownSite(map_->terrain(), n(), start); }
 
   // Labels the 4-connected components of the cells passing `member`.
   template <class Pred>
   static std::vector<int32_t> components(Pred member, std::vector<int64_t>& sizes) {
-    return earthmap::components(n(), n() * n(), member, sizes);
+    return labelAreas(n(), n() * n(), member, sizes);
   }
 
   static WorldMap* map_;
@@ -137,14 +113,14 @@ TEST_F(EarthMap, EveryCapitalStartsOnLandWithATownSiteWithin24Rings) {
     SCOPED_TRACE(c.name);
     const int64_t start = startCell(c.lat, c.lon);
     ASSERT_TRUE(start >= 0 && start < n() * n());
-    EXPECT_TRUE(walkable(map().terrain()[static_cast<std::size_t>(start)]));
+    EXPECT_TRUE(walkableTerrain(map().terrain()[static_cast<std::size_t>(start)]));
     EXPECT_GE(townSite(start), 0);
   }
 }
 
 TEST_F(EarthMap, AllCapitalsCanReachEachOtherOnFoot) {
   std::vector<int64_t> sizes;
-  const auto area = components([&](int64_t i) { return walkable(map().terrain()[static_cast<std::size_t>(i)]); }, sizes);
+  const auto area = components([&](int64_t i) { return walkableTerrain(map().terrain()[static_cast<std::size_t>(i)]); }, sizes);
   const int32_t rome = area[static_cast<std::size_t>(townSite(startCell(kCapitals[0].lat, kCapitals[0].lon)))];
   for (const Capital& c : kCapitals) {
     SCOPED_TRACE(c.name);
@@ -198,7 +174,7 @@ TEST_F(EarthMap, FeaturesStandOnTheirGround) {
   for (std::size_t i = 0; i < map().terrain().size(); ++i) {
     const uint8_t f = map().features()[i], t = map().terrain()[i];
     if (f == 0) continue;
-    const bool ok = f == 5 ? t == kShallowWater : walkable(t);
+    const bool ok = f == 5 ? t == kShallowWater : walkableTerrain(t);
     if (!ok) ++misplaced;
   }
   EXPECT_EQ(misplaced, 0) << "fish only in shallow water; trees, deposits, berries and game only on walkable land";
@@ -270,7 +246,7 @@ TEST_F(EarthMap, MountainsShutNoLandIn) {
   std::vector<int64_t> massSizes, areaSizes;
   const auto& t = map().terrain();
   const auto mass = components([&](int64_t i) { return t[static_cast<std::size_t>(i)] >= kBeach; }, massSizes);
-  const auto area = components([&](int64_t i) { return walkable(t[static_cast<std::size_t>(i)]); }, areaSizes);
+  const auto area = components([&](int64_t i) { return walkableTerrain(t[static_cast<std::size_t>(i)]); }, areaSizes);
   std::vector<int32_t> largest(massSizes.size(), -1);
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (area[i] < 0) continue;

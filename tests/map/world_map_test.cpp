@@ -140,6 +140,11 @@ TEST(WorldMapDecode, RejectsBadFilesWithTheFormatMessages) {
       {"terrain code 11", header(1) + Bytes{2, 11, 2, 0, 2, 0, 0}, "corrupt map: terrain code 11 at cell 0"},
       {"feature code 8", header(2) + Bytes{8, 4} + Bytes{5, 0, 0, 4, 8} + Bytes{8, 0, 0},
        "corrupt map: feature code 8 at cell 2"},
+      {"NaN span", header(1, 1) + doubleBytes(NAN) + doubleBytes(1) + doubleBytes(72) + doubleBytes(-56) + kOneCellLayers,
+       "corrupt map: the projection holds a number that is not finite"},
+      {"infinite south",
+       header(1, 1) + doubleBytes(4) + doubleBytes(1) + doubleBytes(72) + doubleBytes(-INFINITY) + kOneCellLayers,
+       "corrupt map: the projection holds a number that is not finite"},
   };
   for (const BadFile& c : cases) EXPECT_EQ(decodeError(c.bytes), c.message) << c.what;
 }

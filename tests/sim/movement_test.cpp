@@ -72,6 +72,16 @@ TEST(MoveOrders, AttackMoveSetsItsOwnOrderAndClearsTargets) {
   EXPECT_EQ(b.sim.world.group[a], b.sim.world.group[c]);
 }
 
+TEST(MoveOrders, AFormationOutsideTheEnumerationIsIgnored) {
+  Bare b(blankMap(32));
+  const int64_t a = b.unit(units::spearman, 3, 3);
+  for (const int64_t f : {-1, 4, 99}) {
+    b.sim.movement.cmdMove(0, {a}, 20000, 20000, static_cast<Formation>(f), false);
+    EXPECT_EQ(b.sim.world.order[a], orders::idle) << f;
+    EXPECT_EQ(b.sim.world.group[a], -1) << f;
+  }
+}
+
 TEST(MoveOrders, TargetsInAForestMoveToTheNearestOpenCellOrNowhere) {
   std::vector<std::string> rows(24, std::string(24, '.'));
   for (int y = 4; y < 21; ++y)
@@ -221,6 +231,65 @@ TEST(GroupMovement, ATrappedUnitGivesUpAfter61TicksWithoutProgress) {
   EXPECT_EQ(last.back(), 0);  // the 61st: it gave up
   EXPECT_EQ(w.order[u], orders::idle);
   EXPECT_EQ(w.timer[u], 0);
+}
+
+// A wood shaped like a cup, open to the north, with the group's road to the
+// south of it: a member standing in the cup walks at its slot, meets the
+// cup's bottom and slides from corner to corner while the road goes east.
+std::vector<std::string> cupInAWood() {
+  std::vector<std::string> rows(32, std::string(32, '.'));
+  for (int x = 7; x <= 13; ++x) rows[7][x] = 'T';
+  for (int y = 3; y <= 7; ++y) rows[y][7] = rows[y][13] = 'T';
+  return rows;
+}
+
+TEST(GroupMovement, AFlankMemberStuckOnAWoodEdgeFindsItsOwnWayToItsSlot) {
+  Bare b(drawnMap(cupInAWood()));
+  World& w = b.sim.world;
+  const int64_t lead = b.unit(units::spearman, 4, 12);
+  const int64_t flank = b.unit(units::spearman, 10, 5);
+  b.sim.movement.cmdMove(0, {lead, flank}, cellCentre(28), cellCentre(12), Formation::line, true);
+  const int64_t g = w.group[flank];
+  ASSERT_GE(g, 0);
+  ASSERT_NE(w.slotSide[flank], 0);
+  // Where its slot stands once the group has arrived.
+  const auto slot = b.sim.movement.slotTargetAt(flank, w.groupLength(g));
+
+  bool resent = false;
+  for (int k = 0; k < 1200 && w.group[flank] >= 0; ++k) {
+    b.sim.step();
+    if (w.group[flank] >= 0 && w.group[flank] != g) {
+      resent = true;
+      EXPECT_EQ(w.slotSide[flank], 0);  // alone now: a one-unit group
+      EXPECT_EQ(w.order[flank], orders::attackMove);  // it keeps its order
+    }
+  }
+  EXPECT_TRUE(resent);
+  EXPECT_EQ(w.group[flank], -1);
+  EXPECT_EQ(w.order[flank], orders::idle);
+  EXPECT_LE(dist(w, flank, slot.x, slot.y), 400);
+  EXPECT_LE(dist(w, lead, cellCentre(28), cellCentre(12)), 1024);
+}
+
+TEST(GroupMovement, StuckUnitsWithNoWayOutGiveUpWhetherAloneOrInAGroup) {
+  for (const bool inGroup : {false, true}) {
+    SCOPED_TRACE(inGroup ? "flank member" : "lone unit");
+    Bare b(drawnMap(cupInAWood()));
+    World& w = b.sim.world;
+    const int64_t u = b.unit(units::spearman, 10, 5);
+    std::vector<int64_t> ordered{u};
+    if (inGroup) ordered.push_back(b.unit(units::spearman, 4, 12));
+    b.sim.movement.cmdMove(0, ordered, cellCentre(28), cellCentre(12), Formation::line, false);
+    ASSERT_GE(w.group[u], 0);
+    // The cup closes behind its orders.
+    for (int x = 8; x <= 12; ++x) b.sim.setup.setFeature(3 * 32 + x, features::tree);
+    int64_t ticks = 0;
+    while (w.group[u] >= 0 && ticks < 1200) b.sim.step(), ++ticks;
+    EXPECT_EQ(w.group[u], -1);
+    EXPECT_EQ(w.order[u], orders::idle);
+    const int64_t cell = b.sim.cellAt(w.x[u], w.y[u]);  // still inside the cup
+    EXPECT_TRUE(cell / 32 >= 4 && cell / 32 <= 6 && cell % 32 >= 8 && cell % 32 <= 12) << cell;
+  }
 }
 
 TEST(GroupMovement, EmptyGroupsAreFreedForReuse) {

@@ -65,13 +65,13 @@ TEST_F(MapCommands, GenerateNamesBadValuesAndExitsWith2) {
   const std::string out = " --out '" + path("x.qrvw") + "'";
   const Case cases[] = {
       {"--flavour desert --players 2 --seed 1 --size 96" + out, "--flavour 'desert' is not a map flavour"},
-      {"--players 2 --seed 1 --size 96" + out, "--flavour is missing"},
+      {"--players 2 --seed 1 --size 96" + out, "--flavour is required"},
       {"--flavour pangaea --players 0 --seed 1 --size 96" + out, "--players must be a whole number from 1"},
       {"--flavour pangaea --players two --seed 1 --size 96" + out, "--players must be a whole number"},
       {"--flavour pangaea --players 2 --seed 1x --size 96" + out, "--seed must be a whole number, got '1x'"},
       {"--flavour pangaea --players 2 --seed 1 --size 15" + out,
        "--size must be a whole number from 16 to 4096"},
-      {"--flavour pangaea --players 2 --seed 1 --size 96", "--out is missing"},
+      {"--flavour pangaea --players 2 --seed 1 --size 96", "--out is required"},
   };
   for (const Case& c : cases) {
     const auto run = runSim("map generate " + c.args, true);
@@ -165,9 +165,10 @@ TEST_F(MapCommands, RenderRejectsBadStartsAndBrokenFiles) {
       {"'" + path("p.qrvw") + "'" + png + " --starts '[1,x]'", 2, "--starts must be a JSON list"},
       {"'" + path("p.qrvw") + "'" + png + " --starts '[1024]'", 2, "--starts cell 1024 is outside the map"},
       {"'" + path("p.qrvw") + "'" + png + " --starts '[1.5]'", 2, "is not a whole number"},
-      {"'" + path("p.qrvw") + "'", 2, "--out is missing"},
+      {"'" + path("p.qrvw") + "'", 2, "--out is required"},
       {"'" + path("cut.qrvw") + "'" + png, 1, "truncated map"},
-      {"'" + path("missing.qrvw") + "'" + png, 1, "cannot read"},
+      {"'" + path("missing.qrvw") + "'" + png, 1, "missing.qrvw: no such file"},
+      {"'" + testing::TempDir() + "'" + png, 1, "is a folder, not a file"},
   };
   for (const Case& c : cases) {
     const auto run = runSim("map render " + c.args, true);

@@ -87,7 +87,17 @@ TEST(Scenario, ReportsWhatIsWrong) {
       {command(json::parse(R"({"type":"StopUnits","units":[1],"unit":[2]})")), "unknown field \"unit\" in StopUnits"},
       {command(json::parse(R"({"type":"MoveUnits","units":[],"x":0,"y":0,"formation":"wedge","attackMove":false})")),
        "field \"formation\" of MoveUnits"},
-      {with("map", json::parse(R"({"file":"/nonexistent/world.qrvw"})")), "cannot read map file /nonexistent/world.qrvw"},
+      {with("map", json::parse(R"({"file":"/nonexistent/world.qrvw"})")), "map file /nonexistent/world.qrvw: no such file"},
+      {with("map", json::parse(R"({"file":"/tmp"})")), "map file /tmp is a folder, not a file"},
+      {with("map", json::parse(R"({"file":"/dev/zero"})")), "map file /dev/zero is not a regular file"},
+      {with("players", json::parse(R"([{"id":"a","civ":9}])")), "\"civ\" in player 0 must be 0 to 8"},
+      {with("players", json::parse(R"([{"id":"a","civ":-1}])")), "\"civ\" in player 0 must be 0 to 8"},
+      {with("players", json::parse(R"([{"id":"a","startCell":1600}])")),
+       "\"startCell\" in player 0 must be a cell of the map, 0 to 1599"},
+      {with("players", json::parse(R"([{"id":"a","startCell":-1}])")), "\"startCell\" in player 0 must be a cell"},
+      {with("players", json::parse(R"([{"id":7}])")), "\"id\" in player 0 must be a string"},
+      {with("players", json::parse(R"([{"civ":1}])")), "missing \"id\" in player 0"},
+      {with("players", json::parse(R"([{"id":"a"},{"id":"a"}])")), "player 1 has the same \"id\" as player 0"},
       {with("map", json::parse(R"({"random":{"flavour":"moon"}})")), "unknown map flavour \"moon\""},
       {with("map", json::parse(R"({"lake":{}})")), "\"map\" needs one of"},
       {with("victory", "Regicide"), "\"victory\" must be"},
@@ -295,7 +305,10 @@ TEST(SimProgram, ABadScenarioExitsWithTwoAndSaysWhy) {
   EXPECT_NE(run.out.find("unknown command type \"Fly\""), std::string::npos) << run.out;
   const auto missing = test::runSim("run /nonexistent/scenario.json", true);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.out.find("cannot read scenario"), std::string::npos) << missing.out;
+  EXPECT_NE(missing.out.find("scenario /nonexistent/scenario.json: no such file"), std::string::npos) << missing.out;
+  const auto folder = test::runSim("run /tmp", true);
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.out.find("scenario /tmp is a folder, not a file"), std::string::npos) << folder.out;
 }
 
 TEST(SimProgram, CommandDecodeAndEncode) {

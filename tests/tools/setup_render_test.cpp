@@ -98,8 +98,8 @@ TEST_F(SetupRender, RefusesWhatItCannotDraw) {
   const Case cases[] = {
       {"--setup 2", "needs --starts"},
       {"--setup 3 --starts '[100,200]'", "--setup 3 needs that many --starts cells"},
-      {"--setup 9 --starts '[1,2,3,4,5,6,7,8,9]'", "--setup must be 1 to 8 players"},
-      {"--scale 40", "--scale must be 1 to 16"},
+      {"--setup 9 --starts '[1,2,3,4,5,6,7,8,9]'", "--setup: Value 9 not in range 1 to 8"},
+      {"--scale 40", "--scale: Value 40 not in range 1 to 16"},
       {"--around 99999", "--around cell 99999 is outside the map"},
   };
   for (const auto& c : cases) {
@@ -107,6 +107,17 @@ TEST_F(SetupRender, RefusesWhatItCannotDraw) {
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
   }
+  EXPECT_FALSE(fs::exists(path("x.png")));
+
+  // The whole Earth at 8 pixels a cell would take a gigabyte: refused up front.
+  const std::string earth = std::string(QV_SOURCE_DIR) + "/assets/maps/earth.qrvw";
+  const auto huge = test::runSim("map render '" + earth + "' --out '" + path("x.png") + "' --scale 8", true);
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_NE(huge.out.find("the picture would be 16384 pixels a side; the limit is 8192"), std::string::npos)
+      << huge.out;
+  const auto window = test::runSim(
+      "map render '" + earth + "' --out '" + path("x.png") + "' --around 1735603 --radius 4000 --scale 8", true);
+  EXPECT_EQ(window.status, 2) << window.out;
   EXPECT_FALSE(fs::exists(path("x.png")));
 }
 

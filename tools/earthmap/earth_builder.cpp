@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "map/map_generator_internal.h"
-#include "tools/earthmap/grid.h"
-#include "tools/earthmap/town_site.h"
+#include "map/flood_fill.h"
+#include "map/town_site.h"
 
 namespace qv::earthmap {
 
@@ -123,8 +123,8 @@ template <class Walk, class Open, class OpenUp, class Seal>
 int64_t connectPockets(int64_t size, Walk walk, Open open, OpenUp openUp, int64_t minCells, Seal seal) {
   const int64_t cells = size * size;
   std::vector<int64_t> massSizes, pocketSizes;
-  const auto mass = components(size, cells, walk, massSizes);
-  const auto pocket = components(size, cells, open, pocketSizes);
+  const auto mass = labelAreas(size, cells, walk, massSizes);
+  const auto pocket = labelAreas(size, cells, open, pocketSizes);
   const auto pockets = int64_t(pocketSizes.size());
   std::vector<int32_t> pocketMass(std::size_t(pockets), -1);
   for (int64_t i = 0; i < cells; ++i) {

@@ -1,6 +1,6 @@
 #include "tools/earthmap/earth_report.h"
 
-#include "tools/earthmap/grid.h"
+#include "map/flood_fill.h"
 
 #include <stb_image_write.h>
 
@@ -12,7 +12,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "tools/earthmap/town_site.h"
+#include "map/town_site.h"
 
 namespace qv::earthmap {
 
@@ -105,13 +105,13 @@ bool reportMap(const WorldMap& map, const std::vector<Capital>& capitals, int64_
   // Walkable components, to see whether the capitals can reach each other.
   std::vector<int64_t> componentSize;
   const std::vector<int32_t> component =
-      components(n, n * n, [&](int64_t i) { return walkableTerrain(terrain[i]); }, componentSize);
+      labelAreas(n, n * n, [&](int64_t i) { return walkableTerrain(terrain[i]); }, componentSize);
 
   // Walkable land shut in by mountains: on each landmass (mountains included)
   // every walkable cell should be in the landmass's largest walkable area.
   {
     std::vector<int64_t> massSizes;
-    const std::vector<int32_t> mass = components(n, n * n, [&](int64_t i) { return terrain[i] >= kBeach; }, massSizes);
+    const std::vector<int32_t> mass = labelAreas(n, n * n, [&](int64_t i) { return terrain[i] >= kBeach; }, massSizes);
     const auto masses = static_cast<int32_t>(massSizes.size());
     std::vector<int32_t> largest(std::size_t(masses), -1);
     for (int64_t i = 0; i < n * n; ++i) {
@@ -161,7 +161,7 @@ bool reportMap(const WorldMap& map, const std::vector<Capital>& capitals, int64_
     }
     out << " (" << sx << ", " << sy << ") " << std::left << std::setw(10) << kTerrainNames[t] << std::right;
     if (site < 0) {
-      out << " NO TOWN SITE within " << kSiteRings << " rings";
+      out << " NO TOWN SITE within " << kTownSiteRings << " rings";
       ok = false;
     } else {
       const int64_t tx = site % n + 2, ty = site / n + 2;

@@ -21,6 +21,8 @@
 #include "sim/content.h"
 #include "tools/earthmap/earth_builder.h"
 #include "tools/earthmap/earth_report.h"
+#include "tools/common/cli_main.h"
+#include "tools/common/read_file.h"
 #include "tools/earthmap/geo_sources.h"
 
 namespace {
@@ -28,11 +30,8 @@ namespace {
 using namespace qv;
 using namespace qv::earthmap;
 
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Larger than any map file of the largest map.
+constexpr int64_t kMaxMapFileBytes = int64_t{128} << 20;
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -54,7 +53,7 @@ struct Pictures {
 // Reads a map file back, times the decode, prints the report and draws the
 // pictures asked for. Returns the process exit code.
 int check(const std::string& path, const Pictures& pictures) {
-  const auto bytes = readFile(path);
+  const auto bytes = cli::readFileBytes(path, kMaxMapFileBytes);
   const auto begin = std::chrono::steady_clock::now();
   const WorldMap map = WorldMap::decode(bytes);
   const auto end = std::chrono::steady_clock::now();
@@ -114,29 +113,29 @@ int main(int argc, char** argv) {
   app.add_option("--check", checkPath, "only decode and report on this map file");
   app.add_option("--marble", marble, "marble's Earth data folder")->capture_default_str();
   app.add_option("--land", landPath, "land mask from gmt grdlandmask, raw bytes (grd2xyz -ZTLc)");
-  app.add_option("--land-cols", landCols, "land mask columns");
-  app.add_option("--land-rows", landRows, "land mask rows");
+  app.add_option("--land-cols", landCols, "land mask columns")->check(CLI::Range(int64_t{1}, int64_t{100000}));
+  app.add_option("--land-rows", landRows, "land mask rows")->check(CLI::Range(int64_t{1}, int64_t{100000}));
   app.add_option("--land-west", landWest, "longitude of the mask's west edge")->capture_default_str();
   app.add_option("--land-north", landNorth, "latitude of the mask's north edge")->capture_default_str();
   app.add_option("--land-step", landStep, "degrees per mask pixel")->capture_default_str();
   app.add_option("--rivers", riversPath, "major rivers as gmt coast -M prints them (optional)");
-  app.add_option("--size", size, "map side in cells")->capture_default_str();
+  app.add_option("--size", size, "map side in cells")->capture_default_str()->check(CLI::Range(int64_t{16}, kMaxMapSize));
   app.add_option("--north", north, "northern limit, degrees")->capture_default_str();
   app.add_option("--south", south, "southern limit, degrees")->capture_default_str();
   app.add_option("--margin", margin, "cells left free between the projected rectangle and the map's corners")
       ->capture_default_str();
   app.add_option("--out", outPath, "map file to write");
   app.add_option("--picture", pictures.earth, "north-up picture of the map (PNG)");
-  app.add_option("--picture-width", pictures.width, "its width in pixels")->capture_default_str();
+  app.add_option("--picture-width", pictures.width, "its width in pixels")
+      ->capture_default_str()
+      ->check(CLI::Range(int64_t{16}, int64_t{8192}));
   app.add_option("--cells-picture", pictures.cells, "one pixel per cell picture of the map (PNG)");
   app.add_flag("--probe", doProbe, "print what the data say at well-known places");
-  CLI11_PARSE(app, argc, argv);
-
-  try {
-    if (!checkPath.empty()) return check(checkPath, pictures);
+  app.callback([&] {
+    if (!checkPath.empty()) throw cli::Exit{check(checkPath, pictures)};
     if (landPath.empty() || outPath.empty() || landCols <= 0 || landRows <= 0) {
       std::cerr << "quorvale-earthmap: --land, --land-cols, --land-rows and --out are needed to build a map\n";
-      return 2;
+      throw cli::Exit{cli::kExitUsage};
     }
     const EarthProjection projection = earthProjection(size, north, south, margin);
     std::cout << "reading the land mask, elevation and colour\n";
@@ -156,9 +155,7 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     const WorldMap map(size, layers.terrain, layers.features, layers.elevation, projection);
     writeFile(outPath, map.encode());
-    return check(outPath, pictures);
-  } catch (const std::exception& e) {
-    std::cerr << "quorvale-earthmap: " << e.what() << "\n";
-    return 1;
-  }
+    throw cli::Exit{check(outPath, pictures)};
+  });
+  return cli::runCli(app, "quorvale-earthmap", argc, argv);
 }

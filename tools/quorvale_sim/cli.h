@@ -3,18 +3,15 @@
 
 #include <CLI/CLI.hpp>
 
-namespace qv::cli {
+#include "tools/common/cli_main.h"
 
-// Thrown by a subcommand to end the program with this exit code (after it
-// has printed what it had to say).
-struct Exit {
-  int code;
-};
+namespace qv::cli {
 
 // Subcommand registration, one function per group.
 void addRunCommand(CLI::App& root);
 void addCommandCommands(CLI::App& root);
 void addMapCommands(CLI::App& root);
 void addBenchCommand(CLI::App& root);
+void addArrivalsCommand(CLI::App& root);
 
 }  // namespace qv::cli

@@ -10,14 +10,7 @@ int main(int argc, char** argv) {
   qv::cli::addRunCommand(app);
   qv::cli::addCommandCommands(app);
   qv::cli::addMapCommands(app);
+  qv::cli::addArrivalsCommand(app);
   qv::cli::addBenchCommand(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  } catch (const qv::cli::Exit& e) {
-    std::cout.flush();
-    return e.code;
-  }
-  return 0;
+  return qv::cli::runCli(app, "quorvale-sim", argc, argv);
 }

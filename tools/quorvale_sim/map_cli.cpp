@@ -20,6 +20,7 @@
 
 #include "map/map_generator.h"
 #include "map/world_map.h"
+#include "tools/common/read_file.h"
 #include "tools/quorvale_sim/cli.h"
 #include "tools/quorvale_sim/map_render.h"
 #include "tools/quorvale_sim/setup_render.h"
@@ -29,8 +30,11 @@ namespace qv::cli {
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitBadValue = 2;
+constexpr int kExitBadValue = kExitUsage;
+// A picture larger than this would take gigabytes before anyone could look at it.
+constexpr int64_t kMaxPictureSide = 8192;
+// Larger than any map file of the largest map could be.
+constexpr int64_t kMaxMapFileBytes = int64_t{128} << 20;
 
 constexpr std::array<const char*, kTerrainCount> kTerrainNames = {
     "map edge", "deep water", "shallow water", "beach", "grassland", "steppe",
@@ -80,7 +84,6 @@ std::optional<int64_t> parseInteger(const std::string& text) {
 }
 
 int64_t integerOption(const std::string& option, const std::string& text, int64_t lo, int64_t hi) {
-  if (text.empty()) fail(kExitBadValue, option + " is missing");
   const auto value = parseInteger(text);
   if (!value || *value < lo || *value > hi) {
     const std::string range =
@@ -91,11 +94,11 @@ int64_t integerOption(const std::string& option, const std::string& text, int64_
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(kExitFailed, "cannot read " + path + ": " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) fail(kExitFailed, "cannot read " + path);
-  return bytes;
+  try {
+    return readFileBytes(path, kMaxMapFileBytes);
+  } catch (const ReadError& e) {
+    fail(kExitFailed, e.what());
+  }
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -106,7 +109,6 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // A map file that does not decode ends the command with the format error's text.
 WorldMap loadMap(const std::string& path) {
-  if (path.empty()) fail(kExitBadValue, "the map file is missing");
   const std::vector<uint8_t> bytes = readFile(path);
   try {
     return WorldMap::decode(bytes);
@@ -120,7 +122,6 @@ struct GenerateOptions {
 };
 
 void runGenerate(const GenerateOptions& o) {
-  if (o.flavour.empty()) fail(kExitBadValue, "--flavour is missing (one of " + flavourChoices() + ")");
   const auto flavour = parseFlavour(o.flavour);
   if (!flavour) {
     fail(kExitBadValue,
@@ -129,7 +130,6 @@ void runGenerate(const GenerateOptions& o) {
   const int64_t players = integerOption("--players", o.players, 1, kMaxGeneratedMapPlayers);
   const int64_t seed = integerOption("--seed", o.seed, INT64_MIN, INT64_MAX);
   const int64_t size = integerOption("--size", o.size, kMinGeneratedMapSize, kMaxMapSize);
-  if (o.out.empty()) fail(kExitBadValue, "--out is missing");
 
   const GeneratedMap generated = generateMap(*flavour, players, seed, size);
   writeFile(o.out, generated.map.encode());
@@ -232,7 +232,6 @@ std::vector<int64_t> parseStarts(const std::string& text, int64_t cells) {
 // The start cells a --setup picture lays its players on: the given ones, or
 // the capitals on a map with the Earth projection.
 std::vector<int64_t> setupStarts(const RenderOptions& o, const WorldMap& map, std::vector<int64_t> starts) {
-  if (o.setup < 1 || o.setup > 8) fail(kExitBadValue, "--setup must be 1 to 8 players");
   if (!starts.empty()) {
     if (static_cast<int64_t>(starts.size()) < o.setup)
       fail(kExitBadValue, "--setup " + std::to_string(o.setup) + " needs that many --starts cells");
@@ -246,13 +245,15 @@ std::vector<int64_t> setupStarts(const RenderOptions& o, const WorldMap& map, st
 }
 
 void runRender(const RenderOptions& o) {
-  if (o.out.empty()) fail(kExitBadValue, "--out is missing");
-  if (o.scale < 1 || o.scale > 16) fail(kExitBadValue, "--scale must be 1 to 16");
-  if (o.radius < 1) fail(kExitBadValue, "--radius must be at least 1");
   auto map = std::make_shared<const WorldMap>(loadMap(o.file));
   if (map->size() == 0) fail(kExitFailed, o.file + " has no cells to draw");
   const int64_t cells = map->size() * map->size();
   if (o.around >= cells) fail(kExitBadValue, "--around cell " + std::to_string(o.around) + " is outside the map");
+  const int64_t drawn = o.around >= 0 ? std::min(2 * o.radius + 1, map->size()) : map->size();
+  if (drawn * o.scale > kMaxPictureSide) {
+    fail(kExitBadValue, "the picture would be " + std::to_string(drawn * o.scale) + " pixels a side; the limit is " +
+                            std::to_string(kMaxPictureSide) + " (lower --scale or --radius)");
+  }
   std::vector<int64_t> starts = o.starts.empty() ? std::vector<int64_t>{} : parseStarts(o.starts, cells);
   std::vector<uint32_t> pixels;
   int64_t side = map->size();
@@ -294,34 +295,42 @@ void addMapCommands(CLI::App& root) {
   auto gen = std::make_shared<GenerateOptions>();
   CLI::App* generate =
       map->add_subcommand("generate", "Write a random map file and print its start cells as a JSON list");
-  generate->add_option("--flavour", gen->flavour,
-                       "Map flavour: " + flavourChoices() + " (or the menu label)");
-  generate->add_option("--players", gen->players, "Number of players (one start each)");
-  generate->add_option("--seed", gen->seed, "Seed (only the low 31 bits count)");
-  generate->add_option("--size", gen->size, "Side of the map in cells");
-  generate->add_option("--out", gen->out, "Map file to write (.qrvw)");
+  generate->add_option("--flavour", gen->flavour, "Map flavour: " + flavourChoices() + " (or the menu label)")
+      ->type_name("NAME")
+      ->required();
+  generate->add_option("--players", gen->players, "Number of players (one start each)")
+      ->type_name("INT 1.." + std::to_string(kMaxGeneratedMapPlayers))
+      ->required();
+  generate->add_option("--seed", gen->seed, "Seed (only the low 31 bits count)")->type_name("INT")->required();
+  generate->add_option("--size", gen->size, "Side of the map in cells")
+      ->type_name("INT " + std::to_string(kMinGeneratedMapSize) + ".." + std::to_string(kMaxMapSize))
+      ->required();
+  generate->add_option("--out", gen->out, "Map file to write (.qrvw)")->type_name("FILE")->required();
   generate->callback([gen] { runGenerate(*gen); });
 
   auto info = std::make_shared<InfoOptions>();
   CLI::App* infoCmd = map->add_subcommand("info", "Print a map file's size, projection and histograms");
-  infoCmd->add_option("file", info->file, "Map file (.qrvw)");
+  infoCmd->add_option("file", info->file, "Map file (.qrvw)")->type_name("FILE")->required();
   infoCmd->add_flag("--json", info->json, "Print a JSON object instead of text");
   infoCmd->callback([info] { runInfo(*info); });
 
   auto render = std::make_shared<RenderOptions>();
   CLI::App* renderCmd = map->add_subcommand("render", "Draw a map file as a one-pixel-per-cell PNG");
-  renderCmd->add_option("file", render->file, "Map file (.qrvw)");
-  renderCmd->add_option("--out", render->out, "PNG file to write");
-  renderCmd->add_option("--starts", render->starts,
-                        "Start cells to mark, as a JSON list such as [1234,5678]");
-  renderCmd->add_option("--setup", render->setup,
-                        "Run the start of a match for N players (at --starts, or at the capitals on the Earth "
-                        "map) and draw the towns, units, deposits, berries and animals it placed");
+  renderCmd->add_option("file", render->file, "Map file (.qrvw)")->type_name("FILE")->required();
+  renderCmd->add_option("--out", render->out, "PNG file to write")->type_name("FILE")->required();
+  renderCmd->add_option("--starts", render->starts, "Start cells to mark, as a JSON list such as [1234,5678]")
+      ->type_name("JSON");
+  renderCmd
+      ->add_option("--setup", render->setup,
+                   "Run the start of a match for N players (at --starts, or at the capitals on the Earth "
+                   "map) and draw the towns, units, deposits, berries and animals it placed")
+      ->check(CLI::Range(1, 8));
   renderCmd->add_option("--seed", render->seed, "Match seed for --setup (default 1)");
   renderCmd->add_flag("--regicide", render->regicide, "With --setup: a regicide match, so rulers are placed");
-  renderCmd->add_option("--around", render->around, "Draw only the square around this cell");
-  renderCmd->add_option("--radius", render->radius, "Half-side of that square in cells (default 40)");
-  renderCmd->add_option("--scale", render->scale, "Pixels per cell, 1 to 16 (default 1)");
+  renderCmd->add_option("--around", render->around, "Draw only the square around this cell")->check(CLI::NonNegativeNumber);
+  renderCmd->add_option("--radius", render->radius, "Half-side of that square in cells (default 40)")
+      ->check(CLI::Range(int64_t{1}, kMaxPictureSide));
+  renderCmd->add_option("--scale", render->scale, "Pixels per cell, 1 to 16 (default 1)")->check(CLI::Range(1, 16));
   renderCmd->callback([render] { runRender(*render); });
 }
 

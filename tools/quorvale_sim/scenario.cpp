@@ -7,6 +7,7 @@
 
 #include "map/map_generator.h"
 #include "sim/fixed.h"
+#include "tools/common/read_file.h"
 #include "tools/quorvale_sim/command_json.h"
 #include "tools/quorvale_sim/earth_start.h"
 
@@ -27,10 +28,16 @@ int64_t intField(const json& obj, const char* key, const std::string& where, std
   return it->get<int64_t>();
 }
 
-std::vector<uint8_t> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScenarioError("cannot read map file " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Larger than any map file of the largest map, or any scenario a person writes.
+constexpr int64_t kMaxMapFileBytes = int64_t{128} << 20;
+constexpr int64_t kMaxScenarioBytes = int64_t{64} << 20;
+
+std::vector<uint8_t> readMapFile(const fs::path& path) {
+  try {
+    return cli::readFileBytes(path, kMaxMapFileBytes);
+  } catch (const cli::ReadError& e) {
+    throw ScenarioError(std::string("map file ") + e.what());
+  }
 }
 
 }  // namespace
@@ -41,7 +48,7 @@ std::shared_ptr<const WorldMap> scenarioMap(const json& map, const fs::path& bas
     if (!file->is_string()) throw ScenarioError("\"map\".\"file\" must be a path");
     fs::path path = file->get<std::string>();
     if (path.is_relative() && !fs::exists(path) && fs::exists(baseDir / path)) path = baseDir / path;
-    const auto bytes = readFile(path);
+    const auto bytes = readMapFile(path);
     try {
       return std::make_shared<const WorldMap>(WorldMap::decode(bytes));
     } catch (const MapFormatError& e) {
@@ -107,15 +114,28 @@ Scenario parseScenario(const json& in, const fs::path& baseDir) {
     if (!p.is_object()) throw ScenarioError(where + " must be an object");
     Scenario::Player player;
     const auto id = p.find("id");
-    if (id == p.end() || !id->is_string()) throw ScenarioError("missing \"id\" string in " + where);
+    if (id == p.end()) throw ScenarioError("missing \"id\" in " + where);
+    if (!id->is_string()) throw ScenarioError("\"id\" in " + where + " must be a string");
     player.id = id->get<std::string>();
+    for (std::size_t j = 0; j < s.players.size(); ++j)
+      if (s.players[j].id == player.id)
+        throw ScenarioError(where + " has the same \"id\" as player " + std::to_string(j));
     if (const auto name = p.find("name"); name != p.end()) {
       if (!name->is_string()) throw ScenarioError("\"name\" in " + where + " must be a string");
       player.info.name = name->get<std::string>();
     }
-    if (p.contains("civ")) player.info.civ = intField(p, "civ", where, std::nullopt);
+    if (p.contains("civ")) {
+      player.info.civ = intField(p, "civ", where, std::nullopt);
+      const int64_t civs = static_cast<int64_t>(civDefs().size());
+      if (*player.info.civ < 0 || *player.info.civ >= civs)
+        throw ScenarioError("\"civ\" in " + where + " must be 0 to " + std::to_string(civs - 1));
+    }
     if (p.contains("startCell")) {
       player.info.startCell = intField(p, "startCell", where, std::nullopt);
+      const int64_t cells = s.map->size() * s.map->size();
+      if (*player.info.startCell < 0 || *player.info.startCell >= cells)
+        throw ScenarioError("\"startCell\" in " + where + " must be a cell of the map, 0 to " +
+                            std::to_string(cells - 1));
     } else if (k < starts.size()) {
       player.info.startCell = starts[k];  // a random map's own start for this seat
     } else if (s.map->earth()) {
@@ -175,11 +195,15 @@ Scenario parseScenario(const json& in, const fs::path& baseDir) {
 }
 
 Scenario loadScenario(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) throw ScenarioError("cannot read scenario " + file.string());
+  std::string text;
+  try {
+    text = cli::readFileText(file, kMaxScenarioBytes);
+  } catch (const cli::ReadError& e) {
+    throw ScenarioError(std::string("scenario ") + e.what());
+  }
   json j;
   try {
-    j = json::parse(in);
+    j = json::parse(text);
   } catch (const json::parse_error& e) {
     throw ScenarioError("scenario " + file.string() + " is not valid JSON: " + e.what());
   }

@@ -51,13 +51,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CliCase{"NoDisplayIsReportedNotCrashedOn", {"--screenshot", "unused.png", "--frames", "1"}, 1,
                 R"(quorvale: no display available \(SDL: [^\n]+\)\n)", "^$"},
-        CliCase{"HelpListsTheOptions", {"--help"}, 0, "", R"(--frames N[\s\S]*--screenshot FILE)"},
+        CliCase{"HelpListsTheOptions", {"--help"}, 0, "",
+                R"(--frames N[\s\S]*--screenshot FILE[\s\S]*--terrain MAP[\s\S]*--focus CIV[\s\S]*--zoom Z)"},
         CliCase{"ZeroFramesIsRejected", {"--frames", "0"}, 2, R"(quorvale: --frames: [^\n]+\n)", "^$"},
         CliCase{"NonNumericFramesIsRejected", {"--frames", "many"}, 2, R"(quorvale: --frames: [^\n]+\n)", "^$"},
         CliCase{"ScreenshotNeedsAFrameCount", {"--screenshot", "a.png"}, 2,
                 R"(quorvale: --screenshot requires --frames[^\n]*\n)", "^$"},
         CliCase{"UnknownOptionIsRejected", {"--fullscreen-please"}, 2,
-                R"(quorvale: [^\n]*--fullscreen-please[^\n]*\n)", "^$"}),
+                R"(quorvale: [^\n]*--fullscreen-please[^\n]*\n)", "^$"},
+        // The terrain view reads its map before opening a window, so a wrong
+        // map is reported even without a display.
+        CliCase{"MissingTerrainMapIsNamed", {"--terrain", "/nonexistent/world.qrvw"}, 1,
+                R"(quorvale: no map file at /nonexistent/world\.qrvw\n)", "^$"},
+        CliCase{"AFolderIsNotAMap", {"--terrain", "/"}, 1, R"(quorvale: no map file at /\n)", "^$"},
+        CliCase{"AFileThatIsNoMapGetsTheDecodersMessage", {"--terrain", QV_QUORVALE_PATH}, 1,
+                R"(quorvale: [^\n]*quorvale: not a Quorvale map\n)", "^$"},
+        CliCase{"FocusNeedsATerrain", {"--focus", "rome"}, 2, R"(quorvale: --focus requires --terrain[^\n]*\n)", "^$"},
+        CliCase{"UnknownCivilisationIsRejected", {"--terrain", "earth", "--focus", "atlantis"}, 2,
+                R"(quorvale: --focus: no civilisation called atlantis\n)", "^$"},
+        CliCase{"ZoomBeyondTheCamerasRangeIsRejected", {"--terrain", "earth", "--zoom", "3"}, 2,
+                R"(quorvale: --zoom: [^\n]+\n)", "^$"},
+        CliCase{"TheTerrainViewNeedsADisplay", {"--terrain", "earth", "--frames", "1"}, 1,
+                R"(quorvale: no display available \(SDL: [^\n]+\)\n)", "^$"}),
     [](const ::testing::TestParamInfo<CliCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,10 +2,9 @@
 // title screen and saves it; the picture must show what a person expects to
 // see. Needs xvfb-run (scripts/install-deps installs it).
 
-#include "run_process.h"
+#include "virtual_display.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,61 +14,30 @@
 
 namespace {
 
+using qv::testing::kScreenHeight;
+using qv::testing::kScreenWidth;
+using qv::testing::loadPicture;
+using qv::testing::Picture;
 using qv::testing::ProcessResult;
-using qv::testing::ProcessRequest;
-using qv::testing::runProcess;
+using qv::testing::runOnVirtualDisplay;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> rgb{nullptr, stbi_image_free};
-
-  // Perceived brightness in [0, 255] (Rec. 709 weights on the stored values).
-  double brightness(int x, int y) const {
-    const unsigned char* p = rgb.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-  }
-};
-
-Picture load(const std::filesystem::path& path) {
-  Picture picture;
-  int channels = 0;
-  picture.rgb.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3));
-  return picture;
-}
-
-// xvfb-run -a picks the first display number without a lock file; two runs
-// starting at the same instant can both pick it, and one X server then fails
-// to start. That is the test machine's problem, not the game's: try again.
-ProcessResult runOnVirtualDisplay(const std::filesystem::path& png) {
-  const ProcessRequest request{{"xvfb-run", "-a", "-s", "-screen 0 1280x720x24 -nolisten tcp", QV_QUORVALE_PATH,
-                          "--screenshot", png.string(), "--frames", "5"},
-                         {"SDL_VIDEODRIVER"},
-                         std::chrono::seconds(40)};
-  ProcessResult run;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    run = runProcess(request);
-    if (run.err.find("Xvfb failed to start") == std::string::npos) break;
-  }
-  return run;
-}
+constexpr int kWidth = kScreenWidth;
+constexpr int kHeight = kScreenHeight;
 
 TEST(TitleScreenOnAVirtualDisplay, ShowsALargeLightTitleCentredOnADarkBackground) {
   const std::filesystem::path png = std::filesystem::path(QV_TEST_OUTPUT_DIR) / "title_screenshot.png";
   std::filesystem::remove(png);
 
-  const ProcessResult run = runOnVirtualDisplay(png);
+  const ProcessResult run = runOnVirtualDisplay({"--frames", "5"}, png);
   ASSERT_TRUE(run.started) << "xvfb-run is missing: run scripts/install-deps";
   ASSERT_FALSE(run.timedOut) << "quorvale did not finish 5 frames";
   ASSERT_EQ(run.exitCode, 0) << "stderr: " << run.err;
   // A clean run says nothing.
   EXPECT_EQ(run.err, "");
 
-  const Picture picture = load(png);
-  ASSERT_TRUE(picture.rgb) << "not a readable PNG: " << png << " (" << stbi_failure_reason() << ")";
+  std::string why;
+  const Picture picture = loadPicture(png, &why);
+  ASSERT_TRUE(picture) << "not a readable PNG: " << png << " (" << why << ")";
   ASSERT_EQ(picture.width, kWidth);
   ASSERT_EQ(picture.height, kHeight);
 

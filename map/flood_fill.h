@@ -1,16 +1,17 @@
-// Grid helpers the Earth map builder and its report share.
+// Labelling the connected areas of a grid: the Earth map tool finds
+// landmasses and pockets with it, and its tests check them the same way.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace qv::earthmap {
+namespace qv {
 
 // Connected components over 4-neighbours of the cells passing `member`,
 // numbered in index order of their first cell; -1 elsewhere. `sizes`
 // receives each component's cell count.
 template <class Pred>
-std::vector<int32_t> components(int64_t size, int64_t cells, Pred member, std::vector<int64_t>& sizes) {
+std::vector<int32_t> labelAreas(int64_t size, int64_t cells, Pred member, std::vector<int64_t>& sizes) {
   std::vector<int32_t> id(static_cast<std::size_t>(cells), -1);
   sizes.clear();
   std::vector<int64_t> stack;
@@ -39,4 +40,4 @@ std::vector<int32_t> components(int64_t size, int64_t cells, Pred member, std::v
   return id;
 }
 
-}  // namespace qv::earthmap
+}  // namespace qv

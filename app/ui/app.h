@@ -1,0 +1,19 @@
+#pragma once
+// What a screen can reach of the app: the navigation stack, the event loop
+// for work that completes later, and the asset folder.
+
+namespace qv {
+
+class AssetLocator;
+class EventLoop;
+class ScreenStack;
+
+class App {
+ public:
+  virtual ~App() = default;
+  virtual ScreenStack& screens() = 0;
+  virtual EventLoop& loop() = 0;
+  virtual const AssetLocator& assets() const = 0;
+};
+
+}  // namespace qv

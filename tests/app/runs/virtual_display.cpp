@@ -1,0 +1,55 @@
+#include "virtual_display.h"
+
+#include <stb_image.h>
+
+namespace qv::testing {
+
+Rgb Picture::at(int x, int y) const {
+  const unsigned char* p = rgb.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+  return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
+}
+
+Rgb Picture::around(int x, int y, int r) const {
+  Rgb sum;
+  int count = 0;
+  for (int j = y - r; j <= y + r; ++j) {
+    for (int i = x - r; i <= x + r; ++i) {
+      if (i < 0 || j < 0 || i >= width || j >= height) continue;
+      const Rgb c = at(i, j);
+      sum.r += c.r;
+      sum.g += c.g;
+      sum.b += c.b;
+      ++count;
+    }
+  }
+  if (count == 0) return sum;
+  return {sum.r / count, sum.g / count, sum.b / count};
+}
+
+double Picture::brightness(int x, int y) const {
+  const Rgb c = at(x, y);
+  return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+}
+
+Picture loadPicture(const std::filesystem::path& path, std::string* why) {
+  Picture picture;
+  int channels = 0;
+  picture.rgb = {stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3), stbi_image_free};
+  if (!picture.rgb && why) *why = stbi_failure_reason();
+  return picture;
+}
+
+ProcessResult runOnVirtualDisplay(std::vector<std::string> args, const std::filesystem::path& png) {
+  std::vector<std::string> argv = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24 -nolisten tcp", QV_QUORVALE_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.insert(argv.end(), {"--screenshot", png.string()});
+  const ProcessRequest request{argv, {"SDL_VIDEODRIVER"}, std::chrono::seconds(60)};
+  ProcessResult run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = runProcess(request);
+    if (run.err.find("Xvfb failed to start") == std::string::npos) break;
+  }
+  return run;
+}
+
+}  // namespace qv::testing

@@ -1,0 +1,153 @@
+// Random command streams for robustness tests: commands of every class whose
+// fields are sometimes plausible (ids of real entities, cells near them,
+// types in range) and sometimes hostile (negative, one past the end, dead,
+// another player's, far off the map, empty or very long lists, duplicates).
+// Whatever the mix, the simulation must ignore what is invalid and never
+// throw, read out of bounds or diverge between two runs.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "sim/civ_sim.h"
+#include "tests/sim/lcg.h"
+
+namespace qv::test {
+
+class CommandStream {
+ public:
+  explicit CommandStream(uint64_t seed) : rng_{seed * 2654435761u + 17} {}
+
+  // One command of a class drawn uniformly from the 27, its fields filled
+  // against the current state of `sim` for player index `p`.
+  Command next(const CivSim& sim, int64_t p) {
+    sim_ = &sim;
+    player_ = p;
+    const int64_t tag = rng_.below(static_cast<int64_t>(std::variant_size_v<CommandValue>));
+    Command out = AdvanceAge{};
+    int64_t k = 0;
+    forEachCommandClass([&]<class T>(std::type_identity<T>) {
+      if (k++ != tag) return;
+      T value;
+      T::fields(value, *this);
+      out = Command(std::move(value));
+    });
+    return out;
+  }
+
+  // The field visitor the command classes call.
+  void ints(std::string_view name, std::vector<int64_t>& v) {
+    const int64_t shape = rng_.below(100);
+    int64_t n = shape < 8 ? 0 : shape < 90 ? 1 + rng_.below(12) : shape < 97 ? 50 + rng_.below(300) : 3000;
+    const bool cells = name == "cells";
+    for (int64_t k = 0; k < n; ++k) {
+      if (!v.empty() && rng_.below(10) == 0) {
+        v.push_back(v[static_cast<std::size_t>(rng_.below(static_cast<int64_t>(v.size())))]);  // duplicate
+      } else if (cells) {
+        // Walls are mostly runs of neighbouring cells.
+        const bool run = !v.empty() && v.back() < std::numeric_limits<int64_t>::max() && rng_.below(3) != 0;
+        v.push_back(run ? v.back() + 1 : cell());
+      } else {
+        v.push_back(entity());
+      }
+    }
+  }
+  void i(std::string_view, int64_t& v) { v = coordinate(); }
+  void u(std::string_view name, int64_t& v) {
+    if (name == "cell") v = cell();
+    else if (name == "buildingType") v = index(static_cast<int64_t>(buildingTypes().size()));
+    else if (name == "unitType") v = index(static_cast<int64_t>(unitTypes().size()));
+    else if (name == "tech") v = index(static_cast<int64_t>(techDefs().size()));
+    else if (name == "stance") v = index(4);
+    else if (name == "amount") v = rng_.below(4) == 0 ? hostile() : 1 + rng_.below(150000);
+    else if (name == "ratio") v = rng_.below(4) == 0 ? hostile() : rng_.below(65536);
+    else if (name == "civ") v = index(9);
+    else if (name == "startCell") v = cell();
+    else v = entity();  // building, target, mine, mill, ship, market
+  }
+  void formation(std::string_view, Formation& f) {
+    // Values past the enumeration come only from code, never from bytes,
+    // but nothing may trust them either.
+    f = static_cast<Formation>(rng_.below(20) == 0 ? 4 + rng_.below(100) : rng_.below(kFormationCount));
+  }
+  void flag(std::string_view, bool& b) { b = rng_.below(2) == 0; }
+  void text(std::string_view, std::u16string& s) { s = u"x"; }
+
+  Lcg& rng() { return rng_; }
+
+ private:
+  int64_t hostile() {
+    static constexpr int64_t kValues[] = {-1,
+                                          -2,
+                                          -1024,
+                                          int64_t{1} << 31,
+                                          (int64_t{1} << 55) - 1,
+                                          -(int64_t{1} << 55),
+                                          std::numeric_limits<int64_t>::max(),
+                                          std::numeric_limits<int64_t>::min(),
+                                          std::numeric_limits<int64_t>::max() / 1024,
+                                          std::numeric_limits<int64_t>::min() / 1024};
+    return kValues[rng_.below(static_cast<int64_t>(std::size(kValues)))];
+  }
+
+  // An index into a table of n rows: mostly in range, sometimes just past
+  // either end or wildly off.
+  int64_t index(int64_t n) {
+    const int64_t r = rng_.below(20);
+    if (r < 16) return rng_.below(n);
+    if (r == 16) return n;
+    if (r == 17) return n + rng_.below(1000);
+    return hostile();
+  }
+
+  // An entity id: often one of mine, sometimes another player's or a wild
+  // animal, a dead one, or no entity at all.
+  int64_t entity() {
+    const World& w = sim_->world;
+    const int64_t count = w.entityCount();
+    const int64_t r = rng_.below(20);
+    if (count > 0 && r < 12) {
+      // Prefer live entities of the sender: scan from a random start.
+      const int64_t start = rng_.below(count);
+      for (int64_t k = 0; k < count; ++k) {
+        const int64_t id = (start + k) % count;
+        if (w.kind[id] != kinds::dead && w.owner[id] == player_) return id;
+      }
+      return start;
+    }
+    if (count > 0 && r < 17) return rng_.below(count);
+    if (r == 17) return count;
+    return hostile();
+  }
+
+  // A cell: near one of the sender's entities, anywhere on the map, or off it.
+  int64_t cell() {
+    const World& w = sim_->world;
+    const int64_t cells = w.size * w.size;
+    const int64_t r = rng_.below(20);
+    if (r < 12) {
+      const int64_t id = entity();
+      if (id >= 0 && id < w.entityCount()) {
+        const int64_t cx = w.x[id] / 1024 + rng_.below(13) - 6, cy = w.y[id] / 1024 + rng_.below(13) - 6;
+        if (cx >= 0 && cy >= 0 && cx < w.size && cy < w.size) return cy * w.size + cx;
+      }
+    }
+    if (r < 17) return rng_.below(cells);
+    if (r == 17) return cells;
+    return hostile();
+  }
+
+  int64_t coordinate() {
+    const int64_t r = rng_.below(10);
+    if (r < 7) return rng_.below(sim_->world.size * 1024 + 4096) - 2048;
+    return hostile();
+  }
+
+  Lcg rng_;
+  const CivSim* sim_ = nullptr;
+  int64_t player_ = 0;
+};
+
+}  // namespace qv::test
