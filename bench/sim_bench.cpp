@@ -75,6 +75,9 @@ BENCHMARK(BM_EncodeDecode1M)->Unit(benchmark::kMillisecond);
 
 void BM_StepIdle10k(benchmark::State& state) {
   auto sim = populated(256, 10000);
+  // The two players' units stand mixed: passive, they leave each other be
+  // and the tick stays idle (the battle benchmark measures fighting).
+  for (int64_t& stance : sim->world.stance) stance = stances::passive;
   for (auto _ : state) sim->step();
   state.SetItemsProcessed(state.iterations());
 }

@@ -47,39 +47,37 @@ void CivSim::addPlayer(const std::string& player, const PlayerInfo& info) {
   pending.push_back({world.tick + 1, player, nextSeq++, Command(std::move(join))});
 }
 
-bool CivSim::isOver() const {
-  if (world.players.size() < 2) return false;
-  const auto alive = std::count_if(world.players.begin(), world.players.end(), [](const auto& p) { return p.alive; });
-  return alive < 2;
-}
+namespace {
 
-std::optional<std::optional<std::string>> CivSim::result() const {
-  if (!isOver()) return std::nullopt;
-  for (const PlayerState& p : world.players)
-    if (p.alive) return std::optional<std::string>(p.id);
-  return std::optional<std::string>();
-}
+// The phases of a tick, in their fixed order.
+constexpr CivSim::StepPhase kPhases[] = {
+    {"applyQueued", [](CivSim& s) { s.applyQueued(); }},
+    {"production", [](CivSim& s) { s.production.production(); }},
+    {"movement", [](CivSim& s) { s.movement.movement(); }},
+    {"work", [](CivSim& s) { s.economy.work(); }},
+    {"animals", [](CivSim& s) { s.wildlife.animals(); }},
+    {"mines", [](CivSim& s) { s.mines.mines(); }},
+    {"trade", [](CivSim& s) { s.trade.trade(); }},
+    {"transports", [](CivSim& s) { s.naval.transports(); }},
+    {"garrisons", [](CivSim& s) { s.garrisons.garrisons(); }},
+    {"priests", [](CivSim& s) { s.religion.priests(); }},
+    {"attrition", [](CivSim& s) { s.territory.attrition(); }},
+    {"combat", [](CivSim& s) { s.combat.combat(); }},
+    {"decayRemains", [](CivSim& s) { s.wildlife.decayRemains(); }},
+    {"checkVictory", [](CivSim& s) { s.checkVictory(); }},
+    {"separation", [](CivSim& s) { s.movement.separation(); }},
+    {"recount", [](CivSim& s) { s.recount(); }},
+    {"rebuildClaims", [](CivSim& s) { s.territory.rebuildClaims(); }},
+    {"tick", [](CivSim& s) { s.world.tick += 1; }},
+    {"fog", [](CivSim& s) { s.fog.fog(); }},
+};
+
+}  // namespace
+
+std::span<const CivSim::StepPhase> CivSim::stepPhases() { return kPhases; }
 
 void CivSim::step() {
-  applyQueued();
-  production.production();
-  movement.movement();
-  economy.work();
-  wildlife.animals();
-  mines.mines();
-  trade.trade();
-  naval.transports();
-  garrisons.garrisons();
-  religion.priests();
-  territory.attrition();
-  combat.combat();
-  wildlife.decayRemains();
-  checkVictory();
-  movement.separation();
-  recount();
-  territory.rebuildClaims();
-  world.tick += 1;
-  fog.fog();
+  for (const StepPhase& phase : kPhases) phase.run(*this);
 }
 
 // ------------------------------------------------------------ helpers
@@ -268,8 +266,5 @@ void CivSim::recount() {
   }
   for (PlayerState& p : world.players) p.housing = std::min(p.housing, kMaxHousing);
 }
-
-// Eliminations arrive with the victory rules; until then nobody falls.
-void CivSim::checkVictory() {}
 
 }  // namespace qv

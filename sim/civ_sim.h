@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/world_map.h"
@@ -28,6 +30,7 @@
 #include "sim/techs.h"
 #include "sim/territory.h"
 #include "sim/trade.h"
+#include "sim/victory.h"
 #include "sim/wildlife.h"
 #include "sim/world.h"
 
@@ -51,6 +54,12 @@ class CivSim {
   void applyInput(const std::string& player, const Command& command);
   void addPlayer(const std::string& player, const PlayerInfo& info = {});
   void step();
+  // The phases step() runs, in order, by name: what a benchmark times.
+  struct StepPhase {
+    std::string_view name;
+    void (*run)(CivSim&);
+  };
+  static std::span<const StepPhase> stepPhases();
   bool isOver() const;
   // None while the match runs; once over, the winner's peer id, or a null
   // winner (an empty optional inside) when nobody is left.
@@ -77,7 +86,10 @@ class CivSim {
   void applyQueued();
   void apply(const std::string& player, const Command& command);
   void recount();
+  // Eliminates whoever fell this tick under the match's condition.
   void checkVictory();
+  // Out of the match: units removed without corpses, buildings destroyed.
+  void eliminate(int64_t p);
 
   SimMap map;
   World world;
@@ -106,7 +118,10 @@ class CivSim {
 
  private:
   void dispatch(int64_t p, const Command& command);
+  bool rulerStands(int64_t p) const;
   std::unique_ptr<Hpa> hpaWater_;
+  // Scratch of checkVictory, per player, reused so that a tick allocates nothing.
+  std::vector<uint8_t> owns_, fallen_;
 };
 
 }  // namespace qv

@@ -33,4 +33,15 @@ void Garrisons::cmdUngarrison(int64_t, int64_t) {}
 void Garrisons::cmdToggleGates(int64_t, const std::vector<int64_t>&) {}
 void Garrisons::garrisons() {}
 
+std::map<int64_t, int64_t> Garrisons::garrisonArrows() const {
+  const World& w = sim_.world;
+  std::map<int64_t, int64_t> arrows;
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    const int64_t c = w.container[i];
+    if (w.kind[i] != kinds::unit || c < 0 || c >= w.entityCount() || w.kind[c] != kinds::building) continue;
+    if (buildingType(w.type[c]).garrison > 0 && unitType(w.type[i]).attack > 0) arrows[c] += 1;
+  }
+  return arrows;
+}
+
 }  // namespace qv

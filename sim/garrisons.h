@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace qv {
@@ -20,6 +21,10 @@ class Garrisons {
   // Units inside the container (a building, a mine or a ship).
   int64_t garrisoned(int64_t container) const;
   void garrisons();
+
+  // Shelter id to the number of armed units inside it (attack above 0,
+  // villagers included); shelters without any are absent.
+  std::map<int64_t, int64_t> garrisonArrows() const;
 
  private:
   CivSim& sim_;

@@ -14,8 +14,12 @@ class Religion {
 
   void priests();
 
+  // A priest ordered against another player's unit starts converting it
+  // (the attack order hands priests here).
+  void cmdConvert(int64_t p, int64_t priest, int64_t target);
+
  private:
-  [[maybe_unused]] CivSim& sim_;
+  CivSim& sim_;
 };
 
 }  // namespace qv

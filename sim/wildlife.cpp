@@ -40,7 +40,7 @@ int64_t Wildlife::spawnAnimal(int64_t cell) {
   w.auxA[id] = cell;  // the species follows from the spawn cell and the id
   w.hp[id] = unitMaxHp(id);
   w.auxB[id] = 20 + w.rng.nextInt(200);
-  w.stance[id] = 3;
+  w.stance[id] = stances::passive;
   return id;
 }
 
@@ -82,14 +82,53 @@ int64_t Wildlife::nearestAnimal(int64_t v) const {
   return best;
 }
 
-void Wildlife::hunt(int64_t v, int64_t a) {
+void Wildlife::hunt(int64_t v, int64_t a) { sim_.combat.engage(v, a); }
+
+void Wildlife::animalHit(int64_t a, int64_t attacker) {
   World& w = sim_.world;
-  sim_.release(v);
-  w.order[v] = orders::attack;
-  w.target[v] = a;
-  w.resumeX[v] = -1;
-  w.engageX[v] = w.x[v];
-  w.engageY[v] = w.y[v];
+  if (w.hp[a] < 1 || wildOf(a) == game || w.owner[attacker] == kNature) return;
+  const int64_t current = w.target[a];
+  if (w.order[a] == orders::attack && current >= 0 && current < w.entityCount() && w.kind[current] != kinds::dead)
+    return;  // it keeps its first foe
+  sim_.release(a);
+  w.order[a] = orders::attack;
+  w.target[a] = attacker;
+  // Defensive, with its home as the post: it gives up and walks back once
+  // the chase leads more than 8 cells from where it lives.
+  w.stance[a] = stances::defensive;
+  w.resumeX[a] = -1;
+  w.engageX[a] = cellCentre(w.auxA[a] % w.size);
+  w.engageY[a] = cellCentre(w.auxA[a] / w.size);
+}
+
+void Wildlife::carcass(int64_t a) {
+  World& w = sim_.world;
+  w.auxB[a] = 0;
+  const int64_t at = sim_.cellAt(w.x[a], w.y[a]);
+  if (at < 0) return;
+  int64_t cell = -1;
+  forRing(at % w.size, at / w.size, 2, [&](int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= w.size || y >= w.size) return false;
+    const int64_t c = y * w.size + x;
+    if (sim_.map.land[static_cast<std::size_t>(c)] != 1 || w.feature[static_cast<std::size_t>(c)] != features::none ||
+        w.occupancy.occupant(c) >= 0)
+      return false;
+    cell = c;
+    return true;
+  });
+  if (cell < 0) return;  // nowhere to lie: only the body remains, to decay
+  sim_.setup.setFeature(cell, features::hunt);
+  w.auxB[a] = ~cell;
+  // Hunters go on to butcher it; soldiers that killed it just end their fight.
+  for (int64_t v = 0; v < w.entityCount(); ++v) {
+    if (w.kind[v] != kinds::unit || w.order[v] != orders::attack || w.target[v] != a) continue;
+    if (!unitType(w.type[v]).villager) continue;
+    sim_.release(v);
+    w.order[v] = orders::gather;
+    w.targetCell[v] = cell;
+    w.gatherFeature[v] = features::hunt;
+    w.target[v] = -1;
+  }
 }
 
 // Wandering and the decay of remains are not part of the game yet.

@@ -33,6 +33,12 @@ class Wildlife {
   void animals();
   void decayRemains();
 
+  // A blow struck at an animal: a dangerous one turns on its attacker.
+  void animalHit(int64_t a, int64_t attacker);
+  // An animal dies: it leaves a carcass of hunt on or next to its cell, and
+  // the villagers hunting it switch to gathering that.
+  void carcass(int64_t a);
+
  private:
   CivSim& sim_;
 };

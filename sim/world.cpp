@@ -1,30 +1,12 @@
 #include "sim/world.h"
 
+#include <algorithm>
+
 #include "sim/bytes.h"
 #include "sim/errors.h"
 #include "sim/fixed.h"
 
 namespace qv {
-
-// ---------------------------------------------------------------- victory
-
-std::string_view victoryTitle(VictoryCondition v) {
-  return v == VictoryCondition::regicide ? "Regicide" : "Conquest";
-}
-
-std::string_view victoryDescription(VictoryCondition v) {
-  return v == VictoryCondition::regicide
-             ? "Protect your ruler. A player is eliminated when their royal unit dies."
-             : "Defeat every opponent by destroying all their units and buildings.";
-}
-
-std::string_view victoryName(VictoryCondition v) {
-  return v == VictoryCondition::regicide ? "regicide" : "conquest";
-}
-
-VictoryCondition parseVictory(std::string_view name) {
-  return name == "regicide" ? VictoryCondition::regicide : VictoryCondition::conquest;
-}
 
 // -------------------------------------------------------------- ChunkGrid
 
@@ -45,6 +27,22 @@ void ChunkGrid::setUV(int64_t u, int64_t v, uint16_t value) {
     chunk.assign(1024, fill_);
   }
   chunk[static_cast<std::size_t>((v % 32) * 32 + u % 32)] = value;
+}
+
+void ChunkGrid::setRow(int64_t u0, int64_t u1, int64_t v, uint16_t value) {
+  const int64_t rowBase = (v / 32) * chunksPerSide_;
+  const int64_t inChunk = (v % 32) * 32;
+  while (u0 <= u1) {
+    const int64_t end = std::min(u1, (u0 / 32) * 32 + 31);  // the span's last cell in this chunk
+    auto& chunk = chunks_[static_cast<std::size_t>(rowBase + u0 / 32)];
+    if (chunk.empty() && value != fill_) chunk.assign(1024, fill_);
+    if (!chunk.empty()) std::fill(chunk.data() + inChunk + u0 % 32, chunk.data() + inChunk + end % 32 + 1, value);
+    u0 = end + 1;
+  }
+}
+
+void ChunkGrid::refill() {
+  for (auto& chunk : chunks_) std::fill(chunk.begin(), chunk.end(), fill_);
 }
 
 // -------------------------------------------------------------- Occupancy

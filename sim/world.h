@@ -14,15 +14,9 @@
 #include "map/world_map.h"
 #include "sim/content.h"
 #include "sim/rng.h"
+#include "sim/victory.h"
 
 namespace qv {
-
-enum class VictoryCondition : int64_t { conquest = 0, regicide = 1 };
-std::string_view victoryTitle(VictoryCondition v);
-std::string_view victoryDescription(VictoryCondition v);
-// Exact, case-sensitive name ("conquest", "regicide"); anything else is conquest.
-VictoryCondition parseVictory(std::string_view name);
-std::string_view victoryName(VictoryCondition v);
 
 // Entity kinds and special owners.
 namespace kinds {
@@ -36,6 +30,11 @@ constexpr int64_t idle = 0, move = 1, gather = 2, build = 3, attack = 4, returnG
                   attackMove = 6, trade = 7, board = 8, unload = 9, convert = 10, garrison = 11;
 }
 
+// Stances: what a unit does on its own about enemies.
+namespace stances {
+constexpr int64_t aggressive = 0, defensive = 1, standGround = 2, passive = 3;
+}
+
 // Sparse square grid of 16-bit values; 32 x 32 chunks exist only once a value
 // other than the fill has been written into them.
 class ChunkGrid {
@@ -45,6 +44,11 @@ class ChunkGrid {
   uint16_t get(int64_t cell) const { return getUV(cell % size_, cell / size_); }
   uint16_t getUV(int64_t u, int64_t v) const;
   void setUV(int64_t u, int64_t v, uint16_t value);
+  // setUV of every cell from (u0, v) to (u1, v) inclusive, one chunk lookup
+  // per chunk crossed rather than per cell.
+  void setRow(int64_t u0, int64_t u1, int64_t v, uint16_t value);
+  // Every allocated chunk back to the fill; nothing is freed.
+  void refill();
 
   int64_t size() const { return size_; }
   uint16_t fill() const { return fill_; }

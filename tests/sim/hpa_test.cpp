@@ -12,14 +12,18 @@
 
 #include "sim/errors.h"
 #include "sim/grid_search.h"
+#include "allocations.h"
 #include "lcg.h"
 
 // Counts heap allocations while `gCountAllocations` is set, to show that warm
-// searches reuse their storage.
-namespace {
+// searches (and other warm passes) reuse their storage.
+namespace qv::test {
 bool gCountAllocations = false;
 int64_t gAllocations = 0;
-}  // namespace
+}  // namespace qv::test
+
+using qv::test::gAllocations;
+using qv::test::gCountAllocations;
 
 void* operator new(std::size_t n) {
   if (gCountAllocations) ++gAllocations;

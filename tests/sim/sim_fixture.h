@@ -87,4 +87,16 @@ inline void expectIgnored(const std::vector<Command>& commands,
 
 inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
 
+// Bare with two players by default, whose spatial buckets follow every spawn,
+// so that rules asking who is near can be called at once, without a step.
+struct Arena : Bare {
+  explicit Arena(std::shared_ptr<const WorldMap> map, int64_t players = 2) : Bare(std::move(map), players) {}
+  int64_t unit(int64_t type, int64_t cx, int64_t cy, int64_t owner = 0) {
+    const int64_t id = Bare::unit(type, cx, cy, owner);
+    sim.movement.rebuildBuckets();
+    return id;
+  }
+  World& w = sim.world;
+};
+
 }  // namespace qv::test

@@ -124,7 +124,8 @@ TEST(Attrition, AVillagerInEnemyLandLosesAHitPointEvery30TicksAndIsSpentAfter750
   Bare b(blankMap(64), 2);
   World& w = b.sim.world;
   const int64_t enemyTown = b.building(buildings::townCenter, 30, 30, 1);
-  const int64_t intruder = b.unit(units::villager, 36, 32, 0);
+  // Inside the 16-cell claim but beyond the town centre's arrows.
+  const int64_t intruder = b.unit(units::villager, 44, 32, 0);
   const int64_t home = b.unit(units::villager, 36, 34, 1);
   const int64_t wanderer = b.unit(units::villager, 5, 60, 0);  // unclaimed land
   const int64_t sheltered = b.unit(units::villager, 37, 32, 0);

@@ -188,6 +188,22 @@ TEST(ChunkGrid, AllocatesOnlyChunksThatLeaveTheFill) {
   EXPECT_EQ(g.getUV(99, 99), 0xFFFF);
 }
 
+TEST(ChunkGrid, RowsCrossChunksAndRefillForgetsEverything) {
+  ChunkGrid g(100, 0xFFFF);
+  g.setRow(10, 69, 40, 0xFFFF);  // the fill: nothing to allocate
+  EXPECT_FALSE(g.hasChunk(4 + 0));
+  g.setRow(30, 64, 40, 7);  // three chunks: 30..31, 32..63, 64
+  for (const int64_t index : {4 + 0, 4 + 1, 4 + 2}) EXPECT_TRUE(g.hasChunk(index));
+  EXPECT_FALSE(g.hasChunk(4 + 3));
+  EXPECT_EQ(g.getUV(29, 40), 0xFFFF);
+  for (const int64_t u : {30, 31, 32, 63, 64}) EXPECT_EQ(g.getUV(u, 40), 7) << u;
+  EXPECT_EQ(g.getUV(65, 40), 0xFFFF);
+  EXPECT_EQ(g.getUV(30, 41), 0xFFFF);
+  g.refill();
+  EXPECT_EQ(g.getUV(31, 40), 0xFFFF);
+  EXPECT_TRUE(g.hasChunk(4 + 1));  // kept for reuse
+}
+
 TEST(Occupancy, OneSlotPerBuildingReusedAfterRelease) {
   Occupancy o(16);
   o.set(0, 7);
@@ -354,12 +370,6 @@ TEST(PlayerState, TechBitsGrowAndBonusIsRecomputed) {
   EXPECT_EQ(p.techBits, (std::vector<int64_t>{(1 << 2) | (1 << 8), 1 << 15}));
   EXPECT_TRUE(p.hasTech(45));
   EXPECT_EQ(p.bonusOf(TechEffect::farmFood), 50);
-}
-
-TEST(Victory, ParsesExactNamesOnly) {
-  EXPECT_EQ(parseVictory("regicide"), VictoryCondition::regicide);
-  EXPECT_EQ(parseVictory("Regicide"), VictoryCondition::conquest);
-  EXPECT_EQ(victoryTitle(VictoryCondition::regicide), "Regicide");
 }
 
 }  // namespace

@@ -101,6 +101,13 @@ TEST(Scenario, ReportsWhatIsWrong) {
       {with("map", json::parse(R"({"random":{"flavour":"moon"}})")), "unknown map flavour \"moon\""},
       {with("map", json::parse(R"({"lake":{}})")), "\"map\" needs one of"},
       {with("victory", "Regicide"), "\"victory\" must be"},
+      {with("spawn", json::parse(R"([{"player": "c", "unitType": 1, "x": 1, "y": 1}])")), "spawn 0 names no player"},
+      {with("spawn", json::parse(R"([{"player": "a", "unitType": 21, "x": 1, "y": 1}])")), "no unit type 21"},
+      {with("spawn", json::parse(R"([{"player": "a", "unitType": 1, "x": 38, "y": 1, "count": 9}])")),
+       "the block does not fit on the map"},
+      {with("spawn", json::parse(R"([{"player": "a", "unitType": 1, "x": 1, "y": 1, "count": 0}])")),
+       "\"count\" must be 1 to 10000"},
+      {with("spawn", json::parse(R"([{"player": "a", "unitType": 1, "y": 1}])")), "missing \"x\" in spawn 0"},
       {with("players", 3), "missing \"players\" list"},
       {with("ticks", "many"), "\"ticks\" in the scenario must be an integer"},
   };
@@ -162,6 +169,55 @@ TEST(SimProgram, RunPrintsHashLinesThenTheFinalState) {
     EXPECT_LT(std::abs(e["y"].get<int64_t>() - 30000), 2000) << e.dump();
     EXPECT_EQ(e["order"], 0);
   }
+}
+
+// The final line of a scenario run through the program.
+json finalLine(const std::string& scenario) {
+  const auto run = test::runSim("run '" + kScenarioDir + "/" + scenario + "'");
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::istringstream lines(run.out);
+  std::string line, last;
+  while (std::getline(lines, line)) last = line;
+  return json::parse(last);
+}
+
+// Live units of a player by unit type.
+std::map<int64_t, int64_t> unitsOf(const json& state, int64_t owner) {
+  std::map<int64_t, int64_t> count;
+  for (const json& e : state["entities"])
+    if (e["kind"] == 1 && e["owner"] == owner) count[e["type"].get<int64_t>()] += 1;
+  return count;
+}
+
+TEST(SimProgram, SwordsmenAndArchersBeatSpearmenAndScouts) {
+  const json last = finalLine("army_fight.json");
+  EXPECT_EQ(last["over"], false);  // both towns still stand
+  auto red = unitsOf(last, 0), blue = unitsOf(last, 1);
+  EXPECT_EQ(blue[units::spearman], 0);
+  EXPECT_EQ(blue[units::scout], 1);  // only the one that stayed home
+  EXPECT_GE(red[units::swordsman] + red[units::archer], 12);
+}
+
+TEST(SimProgram, ATownCentreShootsIntrudersDead) {
+  const json last = finalLine("town_centre_shoots.json");
+  EXPECT_EQ(unitsOf(last, 1)[units::villager], 3);  // blue's own three, at home
+  for (const json& e : last["entities"]) {
+    if (e["kind"] == 2 && e["owner"] == 0) {
+      EXPECT_EQ(e["hp"], 2400);
+    }
+    if (e["owner"] == 1) {
+      EXPECT_GT(e["y"].get<int64_t>(), 40 * 1024) << e.dump();  // nobody left near red's town
+    }
+  }
+}
+
+TEST(SimProgram, ARegicideMatchEndsWhenARulerDiesAndTheRunStopsThere) {
+  const json last = finalLine("regicide_ruler_falls.json");
+  EXPECT_EQ(last["over"], true);
+  EXPECT_EQ(last["result"]["winner"], "red");
+  EXPECT_LT(last["tick"].get<int64_t>(), 1000);
+  EXPECT_EQ(last["players"][1]["alive"], false);
+  EXPECT_TRUE(unitsOf(last, 1).empty());  // an eliminated player's units are gone
 }
 
 TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {

@@ -1,10 +1,12 @@
 #include "tools/quorvale_sim/scenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 
 #include "map/map_generator.h"
+#include "sim/fixed.h"
 #include "tools/common/read_file.h"
 #include "tools/quorvale_sim/command_json.h"
 #include "tools/quorvale_sim/earth_start.h"
@@ -142,6 +144,35 @@ Scenario parseScenario(const json& in, const fs::path& baseDir) {
     s.players.push_back(std::move(player));
   }
 
+  if (const auto spawns = in.find("spawn"); spawns != in.end()) {
+    if (!spawns->is_array()) throw ScenarioError("\"spawn\" must be a list");
+    for (std::size_t k = 0; k < spawns->size(); ++k) {
+      const json& e = (*spawns)[k];
+      const std::string where = "spawn " + std::to_string(k);
+      if (!e.is_object()) throw ScenarioError(where + " must be an object");
+      Scenario::Spawn spawn;
+      const auto player = e.find("player");
+      if (player == e.end() || !player->is_string()) throw ScenarioError("missing \"player\" string in " + where);
+      spawn.player = player->get<std::string>();
+      if (std::none_of(s.players.begin(), s.players.end(), [&](const auto& p) { return p.id == spawn.player; }))
+        throw ScenarioError(where + " names no player of the scenario");
+      spawn.unitType = intField(e, "unitType", where, std::nullopt);
+      spawn.x = intField(e, "x", where, std::nullopt);
+      spawn.y = intField(e, "y", where, std::nullopt);
+      spawn.count = intField(e, "count", where, 1);
+      spawn.stance = intField(e, "stance", where, 0);
+      if (spawn.unitType < 0 || spawn.unitType >= static_cast<int64_t>(unitTypes().size()))
+        throw ScenarioError(where + ": no unit type " + std::to_string(spawn.unitType));
+      if (spawn.count < 1 || spawn.count > 10000) throw ScenarioError(where + ": \"count\" must be 1 to 10000");
+      if (spawn.stance < 0 || spawn.stance > 3) throw ScenarioError(where + ": \"stance\" must be 0 to 3");
+      const int64_t side = isqrt(spawn.count - 1) + 1;
+      const int64_t size = s.map->size();
+      if (spawn.x < 0 || spawn.y < 0 || spawn.x + side > size || spawn.y + (spawn.count - 1) / side >= size)
+        throw ScenarioError(where + ": the block does not fit on the map");
+      s.spawns.push_back(std::move(spawn));
+    }
+  }
+
   if (const auto cmds = in.find("commands"); cmds != in.end()) {
     if (!cmds->is_array()) throw ScenarioError("\"commands\" must be a list");
     for (std::size_t k = 0; k < cmds->size(); ++k) {
@@ -225,11 +256,30 @@ nlohmann::ordered_json finalState(const CivSim& sim) {
   return out;
 }
 
+namespace {
+
+void spawnUnits(CivSim& sim, const Scenario::Spawn& spawn) {
+  World& w = sim.world;
+  const int64_t owner = w.playerIndex(spawn.player);
+  if (owner < 0) return;  // its join was refused
+  const int64_t side = isqrt(spawn.count - 1) + 1;
+  for (int64_t k = 0; k < spawn.count; ++k) {
+    const int64_t id = w.spawn(kinds::unit, spawn.unitType, owner, cellCentre(spawn.x + k % side),
+                               cellCentre(spawn.y + k / side), unitType(spawn.unitType).hp);
+    w.stance[id] = spawn.stance;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<CivSim> runScenario(const Scenario& s, std::ostream& out) {
   auto owned = std::make_unique<CivSim>(s.map, s.debug, s.seed, s.victory);
   CivSim& sim = *owned;
   for (const auto& p : s.players) sim.addPlayer(p.id, p.info);
   for (int64_t k = 0; k < s.ticks; ++k) {
+    // The joins are applied by the first two steps; the spawned units follow.
+    if (sim.world.tick == 2)
+      for (const auto& spawn : s.spawns) spawnUnits(sim, spawn);
     // A command for tick T goes in while the world is at T - 1, so that the
     // step starting at T applies it; early ones all go in before the first step.
     for (const auto& c : s.commands)
@@ -237,6 +287,7 @@ std::unique_ptr<CivSim> runScenario(const Scenario& s, std::ostream& out) {
     sim.step();
     if (s.hashEvery > 0 && sim.world.tick % s.hashEvery == 0)
       out << nlohmann::ordered_json{{"tick", sim.world.tick}, {"hash", sim.world.liveHash()}}.dump() << '\n';
+    if (sim.isOver()) break;
   }
   out << finalState(sim).dump() << '\n';
   return owned;

@@ -31,12 +31,22 @@ struct Scenario {
     std::string player;
     Command command;
   };
+  // Units put on the map once the joins are applied: `count` of them in a
+  // square block whose top-left cell is (x, y), one per cell.
+  struct Spawn {
+    std::string player;
+    int64_t unitType = 0;
+    int64_t x = 0, y = 0;
+    int64_t count = 1;
+    int64_t stance = 0;
+  };
   std::shared_ptr<const WorldMap> map;
   int64_t seed = 1;
   VictoryCondition victory = VictoryCondition::conquest;
   bool debug = false;
   std::vector<Player> players;
   std::vector<Timed> commands;
+  std::vector<Spawn> spawns;
   int64_t ticks = 0;
   int64_t hashEvery = 0;
 };
@@ -51,7 +61,8 @@ std::shared_ptr<const WorldMap> scenarioMap(const nlohmann::json& map, const std
                                             std::vector<int64_t>* starts);
 
 // Runs it, writing the JSON lines: a hash line every hashEvery ticks and the
-// final state. Returns the simulation as it ended.
+// final state. The run stops early when the match ends. Returns the
+// simulation as it ended.
 std::unique_ptr<CivSim> runScenario(const Scenario& scenario, std::ostream& out);
 
 // The final line: players and live entities.

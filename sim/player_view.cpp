@@ -1,0 +1,276 @@
+#include "sim/player_view.h"
+
+#include "sim/civ_sim.h"
+#include "sim/fog.h"
+
+namespace qv {
+
+int64_t CorpseView::lifetime(int64_t type, int64_t owner) {
+  return type == units::animal && owner == kNature ? 3000 : 1800;
+}
+
+PlayerView::PlayerView(const CivSim& sim, int64_t player, bool reveal) : sim_(&sim), player_(player), reveal_(reveal) {}
+
+const World& PlayerView::world() const { return sim_->world; }
+
+bool PlayerView::valid(int64_t i) const { return i >= 0 && i < world().entityCount(); }
+
+bool PlayerView::validCell(int64_t cell) const { return cell >= 0 && cell < world().size * world().size; }
+
+bool PlayerView::isOwn(int64_t i) const { return valid(i) && (world().owner[i] == player_ || reveal_); }
+
+// ------------------------------------------------------------ the match
+
+const PlayerState& PlayerView::me() const { return world().players[static_cast<std::size_t>(player_)]; }
+const std::vector<PlayerState>& PlayerView::players() const { return world().players; }
+int64_t PlayerView::tick() const { return world().tick; }
+VictoryCondition PlayerView::victory() const { return world().victory; }
+
+int64_t PlayerView::royalLocation() const {
+  if (!world().isPlayer(player_)) return -1;
+  const int64_t r = me().royal;
+  if (!valid(r) || world().kind[r] == kinds::dead) return -1;
+  return world().container[r] >= 0 ? world().container[r] : r;
+}
+
+// ------------------------------------------------------------ raw
+
+int64_t PlayerView::kind(int64_t i) const { return valid(i) ? world().kind[i] : kinds::dead; }
+int64_t PlayerView::type(int64_t i) const { return valid(i) ? world().type[i] : -1; }
+int64_t PlayerView::owner(int64_t i) const { return valid(i) ? world().owner[i] : -1; }
+int64_t PlayerView::x(int64_t i) const { return valid(i) ? world().x[i] : 0; }
+int64_t PlayerView::y(int64_t i) const { return valid(i) ? world().y[i] : 0; }
+int64_t PlayerView::hp(int64_t i) const { return valid(i) ? world().hp[i] : 0; }
+
+int64_t PlayerView::maxHp(int64_t i) const {
+  if (!valid(i)) return 0;
+  if (world().kind[i] == kinds::building) return buildingType(world().type[i]).hp;
+  return sim_->wildlife.unitMaxHp(i);
+}
+
+int64_t PlayerView::attack(int64_t i) const {
+  return isKind(i, kinds::unit) ? sim_->techs.attackOf(i) : 0;
+}
+
+bool PlayerView::moving(int64_t i) const { return valid(i) && world().group[i] >= 0; }
+
+bool PlayerView::busy(int64_t i) const {
+  if (!valid(i) || moving(i)) return false;
+  const int64_t o = world().order[i];
+  return o == orders::gather || o == orders::build || o == orders::attack;
+}
+
+int64_t PlayerView::buildProgress(int64_t i) const { return valid(i) ? world().progress[i] : 0; }
+
+bool PlayerView::isComplete(int64_t i) const {
+  return isKind(i, kinds::building) && sim_->isBuildingComplete(i);
+}
+
+bool PlayerView::gateOpen(int64_t i) const {
+  return isKind(i, kinds::building) && world().type[i] == buildings::gate && world().carryAmount[i] == 1;
+}
+
+int64_t PlayerView::mineResource(int64_t i) const { return valid(i) ? world().carryType[i] : -1; }
+
+std::pair<int64_t, int64_t> PlayerView::mineSiege(int64_t i) const {
+  if (!valid(i)) return {0, 0};
+  return {world().slotBack[i], world().slotSide[i]};
+}
+
+std::optional<std::pair<int64_t, int64_t>> PlayerView::fight(int64_t i) const {
+  if (!valid(i) || world().order[i] != orders::attack || moving(i)) return std::nullopt;
+  if (!canSee(world().target[i])) return std::nullopt;
+  return std::pair{world().target[i], world().timer[i]};
+}
+
+// ------------------------------------------------------------ owner only
+
+int64_t PlayerView::order(int64_t i) const { return isOwn(i) ? world().order[i] : orders::idle; }
+int64_t PlayerView::target(int64_t i) const { return isOwn(i) ? world().target[i] : -1; }
+int64_t PlayerView::stance(int64_t i) const { return isOwn(i) ? world().stance[i] : stances::aggressive; }
+int64_t PlayerView::carryRes(int64_t i) const { return isOwn(i) ? world().carryType[i] : -1; }
+int64_t PlayerView::carryAmt(int64_t i) const { return isOwn(i) ? world().carryAmount[i] : 0; }
+
+std::vector<int64_t> PlayerView::queue(int64_t i) const {
+  return isOwn(i) ? world().queue[static_cast<std::size_t>(i)] : std::vector<int64_t>{};
+}
+
+int64_t PlayerView::queueTimer(int64_t i) const { return isOwn(i) ? world().timer[i] : 0; }
+
+std::optional<std::pair<int64_t, int64_t>> PlayerView::rally(int64_t i) const {
+  if (!isOwn(i) || world().kind[i] != kinds::building || world().rallyX[i] < 0) return std::nullopt;
+  return std::pair{world().rallyX[i], world().rallyY[i]};
+}
+
+bool PlayerView::aboard(int64_t i) const {
+  if (!isOwn(i)) return false;
+  const int64_t c = world().container[i];
+  return c >= 0 && c < world().entityCount() && world().kind[c] == kinds::unit;
+}
+
+// The same count for a ship, a mine or a shelter: the units inside.
+int64_t PlayerView::passengers(int64_t i) const { return isOwn(i) ? sim_->garrisons.garrisoned(i) : 0; }
+int64_t PlayerView::mineWorkers(int64_t i) const { return isOwn(i) ? sim_->garrisons.garrisoned(i) : -1; }
+int64_t PlayerView::garrisoned(int64_t i) const { return isOwn(i) ? sim_->garrisons.garrisoned(i) : -1; }
+
+bool PlayerView::canGarrison(int64_t unit, int64_t building) const {
+  if (!isOwn(unit) || !isOwn(building)) return false;
+  const World& w = world();
+  if (w.kind[unit] != kinds::unit || w.kind[building] != kinds::building) return false;
+  if (!canGarrisonIn(w.type[unit], w.type[building]) || !sim_->isBuildingComplete(building)) return false;
+  return sim_->garrisons.garrisoned(building) < buildingType(w.type[building]).garrison;
+}
+
+std::optional<int64_t> PlayerView::mineRemaining(int64_t i) const {
+  if (!isOwn(i) || world().kind[i] != kinds::building) return std::nullopt;
+  return world().amount[static_cast<std::size_t>(world().footprintOrigin(i))];
+}
+
+std::optional<int64_t> PlayerView::mineRichness(int64_t i) const {
+  if (!isOwn(i) || world().kind[i] != kinds::building) return std::nullopt;
+  return sim_->deposits.depositRichness(world().footprintOrigin(i));
+}
+
+std::optional<TradeView> PlayerView::trade(int64_t i) const {
+  const World& w = world();
+  if (!isOwn(i) || w.kind[i] != kinds::unit || w.order[i] != orders::trade) return std::nullopt;
+  return TradeView{w.auxA[i], w.auxB[i], w.targetCell[i] == 1, w.rallyY[i]};
+}
+
+std::optional<TradeRatioView> PlayerView::tradeRatio(int64_t i) const {
+  const World& w = world();
+  if (!isOwn(i) || w.kind[i] != kinds::unit || (w.type[i] != units::caravan && w.type[i] != units::tradeShip))
+    return std::nullopt;
+  TradeRatioView r{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    r.set[k] = (w.progress[i] >> (4 * k)) & 15;
+    r.inUse[k] = (w.rallyX[i] >> (4 * k)) & 15;
+  }
+  return r;
+}
+
+// ------------------------------------------------------------ fog
+
+bool PlayerView::canSee(int64_t i) const {
+  if (!valid(i)) return false;
+  const World& w = world();
+  if (w.kind[i] == kinds::dead) return false;
+  // Units inside a building, ship or mine are off the map, for everyone.
+  if (w.kind[i] == kinds::unit && w.container[i] >= 0) return false;
+  if (w.owner[i] == player_ || reveal_) return true;
+  const int64_t cell = sim_->cellAt(w.x[i], w.y[i]);
+  if (cell < 0) return false;
+  if (w.kind[i] == kinds::unit) return visible(cell);
+  // A building once seen stays on the map, as last known.
+  bool seen = false;
+  w.forFootprint(i, [&](int64_t c) { seen = seen || explored(c); });
+  return seen;
+}
+
+bool PlayerView::visible(int64_t cell) const {
+  if (!validCell(cell)) return false;
+  if (reveal_) return true;
+  return world().isPlayer(player_) && me().visible.get(cell) == fogStamp(world().tick);
+}
+
+bool PlayerView::explored(int64_t cell) const {
+  if (!validCell(cell)) return false;
+  if (reveal_) return true;
+  return world().isPlayer(player_) && me().explored.get(cell) == 1;
+}
+
+int64_t PlayerView::feature(int64_t cell) const {
+  return explored(cell) ? world().feature[static_cast<std::size_t>(cell)] : features::none;
+}
+
+int64_t PlayerView::amount(int64_t cell) const {
+  return explored(cell) ? world().amount[static_cast<std::size_t>(cell)] : 0;
+}
+
+int64_t PlayerView::occupant(int64_t cell) const {
+  if (!validCell(cell)) return -1;
+  const int64_t b = world().occupancy.occupant(cell);
+  return b >= 0 && canSee(b) ? b : -1;
+}
+
+bool PlayerView::depositAnchor(int64_t cell) const { return explored(cell) && sim_->deposits.isDepositAnchor(cell); }
+
+std::optional<std::pair<int64_t, int64_t>> PlayerView::huntSource(int64_t cell) const {
+  if (!explored(cell) || world().feature[static_cast<std::size_t>(cell)] != features::hunt) return std::nullopt;
+  const World& w = world();
+  for (int64_t i = w.entityCount() - 1; i >= 0; --i)
+    if (w.kind[i] == kinds::dead && w.type[i] == units::animal && w.owner[i] == kNature && w.auxB[i] == ~cell)
+      return std::pair{w.auxA[i], i};
+  return std::nullopt;
+}
+
+std::vector<CorpseView> PlayerView::corpses() const {
+  const World& w = world();
+  std::vector<CorpseView> out;
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    if (w.kind[i] != kinds::dead || w.diedAt[i] < 0) continue;
+    const int64_t age = w.tick - w.diedAt[i];
+    if (age >= CorpseView::lifetime(w.type[i], w.owner[i])) continue;
+    const bool carcass = w.type[i] == units::animal && w.owner[i] == kNature && w.auxB[i] < 0;
+    const int64_t cell = carcass ? ~w.auxB[i] : sim_->cellAt(w.x[i], w.y[i]);
+    if (!validCell(cell) || !visible(cell)) continue;
+    const int64_t x = carcass ? cellCentre(cell % w.size) : w.x[i];
+    const int64_t y = carcass ? cellCentre(cell / w.size) : w.y[i];
+    out.push_back({i, w.type[i], w.owner[i], x, y, age, w.auxA[i], carcass});
+  }
+  return out;
+}
+
+std::vector<int64_t> PlayerView::entities() const {
+  std::vector<int64_t> out;
+  for (int64_t i = 0; i < world().entityCount(); ++i)
+    if (canSee(i)) out.push_back(i);
+  return out;
+}
+
+std::vector<int64_t> PlayerView::own(int64_t kind, std::optional<int64_t> type) const {
+  const World& w = world();
+  std::vector<int64_t> out;
+  for (int64_t i = 0; i < w.entityCount(); ++i)
+    if (w.kind[i] == kind && w.owner[i] == player_ && (!type || w.type[i] == *type)) out.push_back(i);
+  return out;
+}
+
+// ------------------------------------------------------------ derived
+
+bool PlayerView::canPlace(int64_t b, int64_t cell) const {
+  const World& w = world();
+  if (b < 0 || b >= static_cast<int64_t>(buildingTypes().size()) || !validCell(cell)) return false;
+  if (!sim_->territory.territoryAllows(player_, b, cell)) return false;
+  const int64_t n = buildingType(b).size;
+  const int64_t cx = cell % w.size, cy = cell / w.size;
+  if (b == buildings::mine) {
+    if (!depositAnchor(cell)) return false;
+    const int64_t f = feature(cell);
+    for (const int64_t c : {cell, cell + 1, cell + w.size, cell + w.size + 1})
+      if (feature(c) != f || occupant(c) >= 0) return false;
+    return true;
+  }
+  if (cx + n > w.size || cy + n > w.size) return false;
+  for (int64_t dy = 0; dy < n; ++dy) {
+    for (int64_t dx = 0; dx < n; ++dx) {
+      const int64_t c = cell + dy * w.size + dx;
+      if (!explored(c)) return false;
+      if (b == buildings::dock) continue;  // the dock's own test below judges its cells
+      if (sim_->map.land[static_cast<std::size_t>(c)] == 0 || feature(c) != features::none || occupant(c) >= 0)
+        return false;
+    }
+  }
+  return b != buildings::dock || sim_->naval.dockSiteOk(cell);
+}
+
+int64_t PlayerView::landmassOf(int64_t cell) const {
+  return validCell(cell) ? sim_->hpa.components()[static_cast<std::size_t>(cell)] : kNoComponent;
+}
+
+bool PlayerView::sameLandmass(int64_t a, int64_t b) const {
+  const int64_t la = landmassOf(a);
+  return la != kNoComponent && la == landmassOf(b);
+}
+
+}  // namespace qv
