@@ -39,6 +39,12 @@ void fillWith(cairo_t* cr, cairo_pattern_t* p) {
   cairo_pattern_destroy(p);
 }
 
+void radialFill(cairo_t* cr, double cx, double cy, double r, std::initializer_list<Stop> stops) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  addStops(p, stops);
+  fillWith(cr, p);
+}
+
 Rgb rgbOf(std::uint32_t p) { return hex(p); }
 
 std::uint32_t packed(double r, double g, double b) {
@@ -62,6 +68,8 @@ Rgb scaled(Rgb c, double f) { return {c.r * f, c.g * f, c.b * f}; }
 
 void source(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
+namespace {
+
 double valueNoise(double x, double y, std::uint32_t seed) {
   const double fx = std::floor(x), fy = std::floor(y);
   const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy);
@@ -70,6 +78,8 @@ double valueNoise(double x, double y, std::uint32_t seed) {
   const double c = unit(hash2(ix, iy + 1, seed)), d = unit(hash2(ix + 1, iy + 1, seed));
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
+
+}  // namespace
 
 double fbm(double x, double y, std::uint32_t seed, int octaves) {
   double sum = 0, weight = 1, total = 0;
@@ -90,11 +100,6 @@ void linearFill(cairo_t* cr, double x0, double y0, double x1, double y1,
   fillWith(cr, p);
 }
 
-void radialFill(cairo_t* cr, double cx, double cy, double r, std::initializer_list<Stop> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  addStops(p, stops);
-  fillWith(cr, p);
-}
 
 // ------------------------------------------------------------------ Canvas
 
@@ -238,16 +243,24 @@ void mist(cairo_t* cr, double y0, double y1, Rgb colour, double alphaTop, double
 
 // -------------------------------------------------------------------- land
 
+namespace {
+
 std::vector<double> ridgeLine(const RidgeShape& shape, std::uint32_t seed) {
   std::vector<double> ys;
   for (double x = -8; x <= kW + 8; x += 4) {
     const double n = fbm(x / shape.wavelength, 0.5, seed, shape.octaves);
     // Stretch the noise's narrow middle range over 0..1 before shaping it.
-    const double h = std::clamp((n - 0.25) / 0.5, 0.0, 1.0);
-    ys.push_back(shape.base - shape.amp * std::pow(h, shape.sharpness));
+    double h = std::pow(std::clamp((n - 0.25) / 0.5, 0.0, 1.0), shape.sharpness);
+    if (shape.peakWidth > 0) {
+      const double e = std::exp(-std::pow((x - shape.peakX) / shape.peakWidth, 2));
+      h = 0.2 * h + 0.8 * e * (0.65 + 0.35 * h);
+    }
+    ys.push_back(shape.base - shape.amp * h);
   }
   return ys;
 }
+
+}  // namespace
 
 void ridge(cairo_t* cr, const RidgeShape& shape, std::uint32_t seed, Rgb top, Rgb bottom) {
   const std::vector<double> ys = ridgeLine(shape, seed);
@@ -292,10 +305,10 @@ void mottle(cairo_t* cr, ArtRng& rng, double x0, double y0, double x1, double y1
     const double r = size * rng.range(0.5, 1.3);
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, 1.0, 0.35);
+    cairo_scale(cr, 1.0, 0.22);
     cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
     cairo_restore(cr);
-    source(cr, mix(a, b, rng.next()), alpha * rng.range(0.4, 1.0));
+    source(cr, mix(a, b, rng.next()), alpha * rng.range(0.25, 0.7));
     cairo_fill(cr);
   }
 }
@@ -333,12 +346,17 @@ void brushwork(Canvas& c, std::uint32_t seed, double flowAngle) {
   const double s = c.scale();
   const int w = c.width(), h = c.height();
   const std::vector<std::uint32_t> src = c.pixels();
-  std::vector<std::uint8_t> lum(src.size());
+  std::vector<std::uint8_t> sharp(src.size());
   for (std::size_t i = 0; i < src.size(); ++i) {
     const std::uint32_t p = src[i];
-    lum[i] = static_cast<std::uint8_t>((((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10);
+    sharp[i] = static_cast<std::uint8_t>((((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10);
   }
+  std::vector<std::uint8_t> lum = sharp;
   art::gaussianBlur(lum.data(), w, h, w, 1.6 * s);
+  auto sharpAt = [&](double x, double y) {
+    const int ix = std::clamp(static_cast<int>(x), 0, w - 1), iy = std::clamp(static_cast<int>(y), 0, h - 1);
+    return static_cast<int>(sharp[static_cast<std::size_t>(iy) * w + ix]);
+  };
   auto at = [&](int x, int y) {
     return static_cast<double>(lum[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)]);
   };
@@ -371,6 +389,14 @@ void brushwork(Canvas& c, std::uint32_t seed, double flowAngle) {
       const Rgb base = rgbOf(src[static_cast<std::size_t>(iy) * w + ix]);
       const double v = rng.range(0.94, 1.06);
       const Rgb col{base.r * v * rng.range(0.97, 1.03), base.g * v, base.b * v * rng.range(0.97, 1.03)};
+      // A stroke stops at an edge it would cross: halve it until both ends
+      // lie on the tone it was loaded with.
+      const int here = sharpAt(x, y);
+      for (int k = 0; k < 3; ++k) {
+        const double ex = std::cos(angle) * l / 2, ey = std::sin(angle) * l / 2;
+        if (std::abs(sharpAt(x + ex, y + ey) - here) < 22 && std::abs(sharpAt(x - ex, y - ey) - here) < 22) break;
+        l *= 0.5;
+      }
       const double dx = std::cos(angle) * l / 2, dy = std::sin(angle) * l / 2;
       cairo_move_to(cr, x - dx, y - dy);
       cairo_line_to(cr, x + dx, y + dy);
@@ -395,10 +421,9 @@ void finish(Canvas& c, Rgb shadowTint, std::uint32_t seed) {
       const double dx = (x / (w - 1.0) - 0.5) * 2, dy = (y / (h - 1.0) - 0.5) * 2;
       const double rim = std::clamp((dx * dx * 0.8 + dy * dy) - 0.35, 0.0, 1.5);
       p = scaled(p, 1 - 0.28 * rim * rim);
-      // Grain: the weave of the canvas and fine speckle.
-      const double weave = std::sin(x / s * 1.7) * std::sin(y / s * 1.7) * 0.010;
-      const double speckle = (unit(hash2(x, y, seed)) - 0.5) * 0.035;
-      const double g = weave + speckle + (fbm(x / (s * 90), y / (s * 90), seed, 3) - 0.5) * 0.05;
+      // A slow unevenness of the paint. (Finer grain would vanish under the
+      // menu's blur and only make the files bigger.)
+      const double g = (fbm(x / (s * 90), y / (s * 90), seed, 3) - 0.5) * 0.05;
       px[static_cast<std::size_t>(y) * w + x] = packed(p.r + g, p.g + g, p.b + g);
     }
   }

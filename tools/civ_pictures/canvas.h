@@ -2,8 +2,7 @@
 // The toolbox of the civilisation pictures: a canvas in fixed picture units
 // (1600 x 1000, whatever its pixel size), colours, value noise, gradients,
 // skies, ridges, mist and light, and the passes that turn the flat drawing
-// into a painting (brush strokes, reflections in water, grain and the final
-// grade). Everything is seeded, so a picture is the same on every run.
+// into a painting (reflections in water, brush strokes and the final grade). Everything is seeded, so a picture is the same on every run.
 
 #include <cairo.h>
 
@@ -30,8 +29,7 @@ Rgb mix(Rgb a, Rgb b, double t);
 Rgb scaled(Rgb c, double f);
 void source(cairo_t* cr, Rgb c, double alpha = 1.0);
 
-// Smooth value noise in [0, 1] and its fractal sum (octaves halve in size).
-double valueNoise(double x, double y, std::uint32_t seed);
+// Smooth value noise in [0, 1], summed over octaves that halve in size.
 double fbm(double x, double y, std::uint32_t seed, int octaves);
 
 struct Stop {
@@ -39,10 +37,9 @@ struct Stop {
   Rgb colour;
   double alpha = 1.0;
 };
-// Fill the current path with a gradient (the path is consumed).
+// Fills the current path with a gradient (the path is consumed).
 void linearFill(cairo_t* cr, double x0, double y0, double x1, double y1,
                 std::initializer_list<Stop> stops);
-void radialFill(cairo_t* cr, double cx, double cy, double r, std::initializer_list<Stop> stops);
 
 class Canvas {
  public:
@@ -104,8 +101,10 @@ struct RidgeShape {
   double wavelength;  // picture units between the main peaks
   int octaves = 5;
   double sharpness = 1.0;  // > 1 makes peaks craggier
+  // With a width, the land rises to one great mass round peakX.
+  double peakX = 0;
+  double peakWidth = 0;
 };
-std::vector<double> ridgeLine(const RidgeShape& shape, std::uint32_t seed);
 void ridge(cairo_t* cr, const RidgeShape& shape, std::uint32_t seed, Rgb top, Rgb bottom);
 // Light on the slopes that face the sun: strokes of `light` on a ridge.
 void ridgeLight(cairo_t* cr, const RidgeShape& shape, std::uint32_t seed, Rgb light, double alpha,
@@ -123,8 +122,8 @@ void reflect(Canvas& c, double waterline, double x0, double x1, double bottom, R
 // Brush strokes laid over the picture in the colours under them, following
 // its edges (across flat areas at `flowAngle`, radians).
 void brushwork(Canvas& c, std::uint32_t seed, double flowAngle);
-// The final look shared by every picture: shadows toward `shadowTint`, warm
-// highlights, a darkened rim and canvas grain.
+// The final look shared by every picture: shadows leaning toward
+// `shadowTint`, a darkened rim and a slow unevenness of the paint.
 void finish(Canvas& c, Rgb shadowTint, std::uint32_t seed);
 
 }  // namespace qv::civpic

@@ -1,7 +1,6 @@
-// Persepolis at dusk: the terrace under the Mountain of Mercy with the royal
-// tombs cut into it, the columned hall of the Apadana with bull capitals and
-// stepped battlements, the great stair with its tribute bearers, braziers
-// lit and the Immortals on guard.
+// Persepolis at dusk: the terrace under the Mountain of Mercy, the columned
+// hall of the Apadana with bull capitals and stepped battlements, the great
+// stair with its tribute bearers, braziers lit and the Immortals on guard.
 #include <cmath>
 #include <numbers>
 
@@ -81,51 +80,44 @@ void hall(cairo_t* cr, double x0, double x1, double baseY, double height, int co
   }
 }
 
-void tomb(cairo_t* cr, double x, double y, double s) {
-  // The cross-shaped facade of a royal tomb cut into the rock.
-  cairo_rectangle(cr, x - s * 0.5, y - s * 0.3, s, s * 0.45);
-  cairo_rectangle(cr, x - s * 0.2, y - s * 0.9, s * 0.4, s * 1.6);
-  source(cr, hex(0x3E2C48), 0.55);
-  cairo_fill(cr);
-  cairo_rectangle(cr, x - s * 0.08, y - s * 0.2, s * 0.16, s * 0.28);
-  source(cr, hex(0x1E1426), 0.8);
-  cairo_fill(cr);
-}
-
 }  // namespace
 
 void drawPersia(Canvas& c) {
   cairo_t* cr = c.cr();
   ArtRng rng(3);
-  sky(cr, 640, {{0, hex(0x1E1834)}, {0.3, hex(0x4A3570)}, {0.6, hex(0x9A6E9E)}, {0.82, hex(0xE09A8E)},
-                {1, hex(0xF6C69A)}});
-  streaks(cr, rng, 0, 1600, 300, 560, 16, hex(0xF2A88C), 0.4);
-  clouds(cr, rng, 300, 1500, 90, 260, 5, 190, hex(0xE8A0A0), hex(0x3A2A58), 0.6, 200);
-  sun(cr, 200, 560, 24, hex(0xFFEAD0), hex(0xFF9A70));
+  sky(cr, 640, {{0, hex(0x1E1834)}, {0.25, hex(0x45326C)}, {0.5, hex(0x8E6498)}, {0.72, hex(0xE0928A)},
+                {1, hex(0xFAD0A0)}});
+  streaks(cr, rng, 0, 1600, 330, 600, 18, hex(0xF6B090), 0.45);
+  clouds(cr, rng, 0, 900, 90, 240, 4, 190, hex(0xEFA8A0), hex(0x3A2A58), 0.6, 150);
+  sun(cr, 150, 590, 24, hex(0xFFEAD0), hex(0xFF9A70));
+  rays(cr, rng, 150, 590, 8, 800, 0.5, -0.25, hex(0xFFB890), 0.08);
+  const RidgeShape hills{650, 60, 300, 4, 1.0};
+  ridge(cr, hills, 30, hex(0xB0789A), hex(0xC88C98));
 
-  // The Mountain of Mercy, with the tombs of the kings.
-  const RidgeShape mountain{640, 330, 900, 5, 1.5};
-  ridge(cr, mountain, 31, hex(0x6E4E74), hex(0x3A2C4E));
-  ridgeLight(cr, mountain, 31, hex(0xF0A08A), 0.5, kSunLeft);
-  tomb(cr, 980, 470, 70);
-  tomb(cr, 1260, 500, 60);
+  // The Mountain of Mercy.
+  const RidgeShape mountain{650, 560, 260, 5, 1.3, 1000, 700};
+  ridge(cr, mountain, 31, hex(0x553C62), hex(0x2E2440));
+  ridgeLight(cr, mountain, 31, hex(0xF4A88A), 0.55, kSunLeft);
   mist(cr, 480, 650, hex(0xC48AA0), 0.0, 0.5);
 
   // The terrace and its buildings.
   const double terrace = 640;
-  hall(cr, 130, 300, terrace, 300, 2, 16, false);  // the Gate of All Nations
-  cairo_rectangle(cr, 150, terrace - 260, 130, 260);
-  linearFill(cr, 150, 0, 280, 0, {{0, kLimestone.lit}, {0.6, mix(kLimestone.lit, kLimestone.shade, 0.5)},
-                                  {1, kLimestone.shade}});
-  cairo_rectangle(cr, 185, terrace - 180, 60, 180);
+  // The Gate of All Nations: two towers round a tall doorway.
+  for (double gx : {300.0, 400.0}) {
+    cairo_rectangle(cr, gx, terrace - 250, 60, 250);
+    linearFill(cr, gx, 0, gx + 60, 0, {{0, kLimestone.lit}, {0.5, mix(kLimestone.lit, kLimestone.shade, 0.45)},
+                                      {1, kLimestone.shade}});
+    merlons(cr, gx - 4, gx + 64, terrace - 250, 16, kLimestone.lit);
+  }
+  cairo_rectangle(cr, 360, terrace - 200, 40, 200);
   source(cr, hex(0x2A1E36));
   cairo_fill(cr);
-  merlons(cr, 146, 284, terrace - 260, 20, kLimestone.lit);
-  hall(cr, 380, 1180, terrace, 280, 11, 12, true);
-  hall(cr, 1260, 1580, terrace, 220, 5, 11, true);
+  hall(cr, 520, 1200, terrace, 330, 9, 9, true);
+  hall(cr, 1290, 1580, terrace, 250, 4, 8, true);
   // Columns of an unfinished hall stand free against the sky.
-  for (int i = 0; i < 4; ++i) {
-    column(cr, 40 + i * 26 - 100, terrace, terrace - 240, 8, kLimestone, kSunLeft, false);
+  for (int i = 0; i < 3; ++i) {
+    column(cr, 60 + i * 70, terrace, terrace - 300 + i * 12, 7, kLimestone, kSunLeft, false);
+    bullCapital(cr, 60 + i * 70, terrace - 300 + i * 12 - 14, 7);
   }
 
   // The terrace wall of huge blocks and the great stair.
@@ -188,6 +180,23 @@ void drawPersia(Canvas& c) {
   cairo_rectangle(cr, 0, 770, kW, kH - 770);
   linearFill(cr, 0, 770, 0, kH, {{0, hex(0x8A6278)}, {0.4, hex(0x5A4060)}, {1, hex(0x231A30)}});
   mottle(cr, rng, 0, 790, 1600, 1000, 300, 20, hex(0xB88A96), hex(0x3A2A48), 0.3);
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 770, kW, kH - 770);
+  cairo_clip(cr);
+  for (int k = 1; k < 18; ++k) {
+    const double y = 770 + std::pow(k / 18.0, 2.0) * 260;
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, kW, y);
+  }
+  for (double bx = -2400; bx <= 4000; bx += 160) {
+    cairo_move_to(cr, 800, 620);
+    cairo_line_to(cr, bx, kH + 300);
+  }
+  cairo_set_line_width(cr, 1.2);
+  source(cr, hex(0x2A1E36), 0.3);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  glow(cr, 800, 800, 360, hex(0xE08860), 0.25);
   for (int i = 0; i < 12; ++i) {
     const double x = 600 + i * 36 + rng.range(-4, 4);
     const double y = 840 + rng.range(-4, 4);
@@ -201,7 +210,7 @@ void drawPersia(Canvas& c) {
     source(cr, hex(0xE8C08A));
     cairo_fill(cr);
   }
-  const Stone cypressGreen{hex(0x4E5A44), hex(0x16141E)};
+  const Stone cypressGreen{hex(0x5A5048), hex(0x1A1424)};
   for (double x : {60.0, 170.0, 1420.0, 1530.0}) {
     cypress(cr, rng, x, 1010, rng.range(420, 560), cypressGreen, kSunLeft);
   }

@@ -253,7 +253,7 @@ void drawRome(Canvas& c) {
   cairo_fill(cr);
 
   // A stone pine and cypresses on the left frame the view.
-  stonePine(cr, rng, 140, 1000, 900, {hex(0x6A5A3A), hex(0x221E1E)}, hex(0x3A2828), kSunLeft);
+  stonePine(cr, rng, 140, 1000, 900, {hex(0xA8805A), hex(0x241E20)}, hex(0x3A2828), kSunLeft);
   cypress(cr, rng, 330, 1010, 420, {hex(0x58583A), hex(0x1E201C)}, kSunLeft);
   cypress(cr, rng, 400, 1010, 330, {hex(0x58583A), hex(0x1E201C)}, kSunLeft);
   grass(cr, rng, 0, 520, 1000, 70, 260, hex(0x2C2A20), hex(0x8A7A48));

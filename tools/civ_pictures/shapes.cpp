@@ -37,22 +37,21 @@ void foliage(cairo_t* cr, ArtRng& rng, double cx, double cy, double rx, double r
   for (int i = 0; i < clumps; ++i) {
     const double a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next());
     const double x = cx + std::cos(a) * rx * d * 0.85, y = cy + std::sin(a) * ry * d * 0.8;
-    const double r = rng.range(0.3, 0.55) * size;
+    const double r = rng.range(0.18, 0.4) * size;
     ellipse(cr, x, y, r * 1.3, r * 0.8);
     source(cr, mix(s.shade, scaled(s.shade, 0.8), rng.next()));
     cairo_fill(cr);
   }
-  for (int i = 0; i < clumps; ++i) {
+  // Light dabs, small and many, thickest on the side toward the sun.
+  for (int i = 0; i < clumps * 3; ++i) {
     const double a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next());
-    double x = cx + std::cos(a) * rx * d * 0.8, y = cy + std::sin(a) * ry * d * 0.75;
-    // How much this clump faces the light (the sun's side and the top).
+    const double x = cx + std::cos(a) * rx * d * 0.85, y = cy + std::sin(a) * ry * d * 0.8;
+    // How much this spot faces the light (the sun's side and the top).
     const double facing = ((x - cx) / rx * toSun - (y - cy) / ry) * 0.5;
-    if (facing < 0.0) continue;
-    x += toSun * size * 0.1;
-    y -= size * 0.15;
-    const double r = rng.range(0.14, 0.26) * size;
-    ellipse(cr, x, y, r * 1.3, r * 0.7);
-    source(cr, mix(s.shade, s.lit, std::min(1.0, 0.35 + facing)), 0.85);
+    if (facing < rng.range(-0.1, 0.3)) continue;
+    const double r = rng.range(0.06, 0.14) * size;
+    ellipse(cr, x + toSun * size * 0.05, y - size * 0.1, r * 1.4, r * 0.7);
+    source(cr, mix(s.shade, s.lit, std::min(1.0, 0.25 + facing * 0.7)), rng.range(0.45, 0.85));
     cairo_fill(cr);
   }
 }
@@ -170,18 +169,6 @@ void palm(cairo_t* cr, ArtRng& rng, double x, double baseY, double height, doubl
   ellipse(cr, topX, topY + height * 0.03, height * 0.035, height * 0.03);
   source(cr, scaled(trunk, 0.7));
   cairo_fill(cr);
-}
-
-void leafyTree(cairo_t* cr, ArtRng& rng, double x, double baseY, double height, const Stone& s,
-               Rgb trunk, bool sunLeft) {
-  cairo_move_to(cr, x - height * 0.03, baseY);
-  cairo_line_to(cr, x - height * 0.012, baseY - height * 0.5);
-  cairo_line_to(cr, x + height * 0.012, baseY - height * 0.5);
-  cairo_line_to(cr, x + height * 0.03, baseY);
-  cairo_close_path(cr);
-  source(cr, trunk);
-  cairo_fill(cr);
-  foliage(cr, rng, x, baseY - height * 0.62, height * 0.3, height * 0.3, 40, s, sunLeft);
 }
 
 void grass(cairo_t* cr, ArtRng& rng, double x0, double x1, double baseY, double height, int count,

@@ -25,16 +25,13 @@ void stonePine(cairo_t* cr, ArtRng& rng, double x, double baseY, double height, 
                Rgb trunk, bool sunLeft);
 void palm(cairo_t* cr, ArtRng& rng, double x, double baseY, double height, double lean,
           const Stone& fronds, Rgb trunk, bool sunLeft);
-// A rounded leafy tree made of clumps.
-void leafyTree(cairo_t* cr, ArtRng& rng, double x, double baseY, double height, const Stone& s,
-               Rgb trunk, bool sunLeft);
 // Blades of grass or reeds standing on a line.
 void grass(cairo_t* cr, ArtRng& rng, double x0, double x1, double baseY, double height, int count,
            Rgb dark, Rgb light);
 
 // ------------------------------------------------------------ figures
 
-// Small figures in the middle distance, facing left or right.
+// Small figures in the middle distance.
 void person(cairo_t* cr, double x, double baseY, double height, Rgb colour, bool robe);
 void camel(cairo_t* cr, double x, double baseY, double height, Rgb colour, bool facingRight,
            bool rider);
