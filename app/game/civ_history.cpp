@@ -61,8 +61,8 @@ constexpr std::array<std::pair<std::string_view, CivHistory>, 9> kHistories{{
       "temple of Awwam, the great sanctuary of the god Almaqah."}},
     {"akkad",
      {"Mesopotamia", "Akkadian Empire", "Agade region",
-      "Around 2300 BC, Sargon of Akkad, who legend says rose from humble birth to be cupbearer to the "
-      "king of Kish, conquered the city-states of Sumer and united Mesopotamia from the Persian "
+      "Around 2300 BC, Sargon of Akkad, who, legend says, rose from humble birth to be cupbearer "
+      "to the king of Kish, conquered the city-states of Sumer and united Mesopotamia from the Persian "
       "Gulf to the upper Euphrates in what is often called the first empire. His realm lived on "
       "irrigated fields of barley between the Tigris and the Euphrates, and he boasted that "
       "ships from Dilmun, Magan and Meluhha moored at the quays of his city. His grandson "
