@@ -8,7 +8,7 @@ FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 60
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test bench fuzz deps build build-asan test-release test-asan earth-map clean
+.PHONY: play test bench fuzz deps build build-asan test-release test-asan earth-map civ-pictures clean
 
 # Only the game itself: tests and benchmarks are not needed to play.
 play: deps $(RELEASE)/build.ninja
@@ -52,6 +52,11 @@ fuzz: deps
 
 earth-map: build
 	./tools/earthmap/build-earth-map
+
+# Repaints the committed civilisation pictures (the same bytes every time).
+civ-pictures: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target civ-pictures
+	./$(RELEASE)/tools/civ_pictures/civ-pictures --out assets/civilisations
 
 clean:
 	rm -rf build
