@@ -154,12 +154,11 @@ Scenario parseScenario(const json& in, const fs::path& baseDir) {
       const auto player = e.find("player");
       if (player == e.end() || !player->is_string()) throw ScenarioError("missing \"player\" string in " + where);
       spawn.player = player->get<std::string>();
+      const bool known =
+          std::any_of(s.players.begin(), s.players.end(), [&](const auto& p) { return p.id == spawn.player; });
       // "nature" names the wild animals, unless a player of the scenario has that id.
-      spawn.wild = spawn.player == "nature" &&
-                   std::none_of(s.players.begin(), s.players.end(), [&](const auto& p) { return p.id == spawn.player; });
-      if (!spawn.wild &&
-          std::none_of(s.players.begin(), s.players.end(), [&](const auto& p) { return p.id == spawn.player; }))
-        throw ScenarioError(where + " names no player of the scenario");
+      spawn.wild = !known && spawn.player == "nature";
+      if (!known && !spawn.wild) throw ScenarioError(where + " names no player of the scenario");
       spawn.unitType = intField(e, "unitType", where, spawn.wild ? std::optional<int64_t>(units::animal) : std::nullopt);
       if (spawn.wild && spawn.unitType != units::animal)
         throw ScenarioError(where + ": nature spawns only wild animals (unit type 5)");
