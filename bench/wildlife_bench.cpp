@@ -7,13 +7,10 @@
 // second of step() and the share of the wildlife and priest phases.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/bench_util.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
 #include "tools/quorvale_sim/earth_start.h"
@@ -21,15 +18,9 @@
 namespace qv {
 namespace {
 
-std::shared_ptr<const WorldMap> earthMap() {
-  static std::shared_ptr<const WorldMap> map = [] {
-    std::ifstream in(std::string(QV_SOURCE_DIR) + "/assets/maps/earth.qrvw", std::ios::binary);
-    if (!in) return std::shared_ptr<const WorldMap>();
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return std::make_shared<const WorldMap>(WorldMap::decode(bytes));
-  }();
-  return map;
-}
+using bench::earthMap;
+using bench::reportPhases;
+using bench::timePhases;
 
 void exploreAll(World& w) {
   for (PlayerState& p : w.players)
@@ -42,26 +33,10 @@ int64_t liveAnimals(const World& w) {
   return n;
 }
 
-// Times every phase of `ticks` steps; reports ticks per second of the whole
-// step and the share of the named phases.
-void timePhases(benchmark::State& state, CivSim& sim, std::initializer_list<const char*> shares) {
-  using Clock = std::chrono::steady_clock;
-  std::map<std::string_view, double> seconds;
-  double total = 0;
-  for (auto _ : state) {
-    double tick = 0;
-    for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
-      const auto start = Clock::now();
-      phase.run(sim);
-      const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-      seconds[phase.name] += spent;
-      tick += spent;
-    }
-    state.SetIterationTime(tick);
-    total += tick;
-  }
-  state.counters["ticks_per_second"] = static_cast<double>(state.iterations()) / total;
-  for (const char* name : shares) state.counters[std::string(name) + "_share"] = seconds[name] / total;
+// Ticks per second of the whole step, the named phases' shares and the
+// animals left.
+void report(benchmark::State& state, CivSim& sim, std::initializer_list<const char*> shares) {
+  reportPhases(state, timePhases(state, sim), shares);
   state.counters["animals"] = static_cast<double>(liveAnimals(sim.world));
 }
 
@@ -84,7 +59,7 @@ void BM_EarthWildlife(benchmark::State& state) {
     exploreAll(sim->world);
     for (int k = 0; k < 300; ++k) sim->step();  // every countdown has run out once: all are on the move
   }
-  timePhases(state, *sim, {"animals", "decayRemains", "movement", "separation"});
+  report(state, *sim, {"animals", "decayRemains", "movement", "separation"});
 }
 BENCHMARK(BM_EarthWildlife)->Arg(0)->Arg(1)->ArgName("explored")->Unit(benchmark::kMillisecond)->Iterations(1000)->UseManualTime();
 
@@ -131,7 +106,7 @@ std::unique_ptr<CivSim> priestsAndAnimals() {
 
 void BM_PriestsAndWildlife256(benchmark::State& state) {
   auto sim = priestsAndAnimals();
-  timePhases(state, *sim, {"priests", "animals", "decayRemains"});
+  report(state, *sim, {"priests", "animals", "decayRemains"});
 }
 BENCHMARK(BM_PriestsAndWildlife256)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseManualTime();
 
