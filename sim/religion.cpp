@@ -56,15 +56,15 @@ void Religion::convertStep(int64_t priest) {
     sim_.release(priest);
     return;
   }
+  // While the priest walks, `timer` is the movement's stuck counter: the
+  // count starts from 0 whenever it walks off and whenever it stops in range.
   if (sq(w.x[t] - w.x[priest]) + sq(w.y[t] - w.y[priest]) > sq(kConvertReach)) {
-    // Out of reach: the count starts again once the priest is back in range.
-    w.timer[priest] = 0;
-    // A target nobody can walk to (across water) is given up, as a soldier would.
+    // Out of reach: follow. A target nobody can walk to (across water) is
+    // given up, as a soldier would.
     if (w.group[priest] < 0 && !sim_.movement.goTo(priest, w.x[t], w.y[t])) sim_.release(priest);
     return;
   }
   if (w.group[priest] >= 0) {
-    // While walking, `timer` was the stuck counter: the count starts here.
     w.group[priest] = -1;
     w.timer[priest] = 0;
   }

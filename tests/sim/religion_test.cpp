@@ -88,6 +88,12 @@ TEST(Conversion, ATargetLeavingTheRangeResetsTheCountAndThePriestFollows) {
   EXPECT_EQ(m.w.timer[m.priest], 0);
   EXPECT_GE(m.w.group[m.priest], 0);  // on its way
   EXPECT_EQ(m.w.order[m.priest], orders::convert);
+  // On the way `timer` counts the ticks it is stuck, for the movement to
+  // give up on a blocked path: converting leaves that count alone.
+  m.w.timer[m.priest] = 7;
+  m.sim.religion.priests();
+  EXPECT_EQ(m.w.timer[m.priest], 7);
+  m.w.timer[m.priest] = 0;
   // Walking the 7 cells back into range takes a while, and then the whole
   // count again: nothing changes hands within 80 ticks of the move.
   m.run(79);
