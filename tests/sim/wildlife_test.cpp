@@ -3,6 +3,8 @@
 // lie, how carcasses and bodies decay, and hunting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
