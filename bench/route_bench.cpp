@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "map/map_generator.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
@@ -20,15 +19,7 @@
 namespace qv {
 namespace {
 
-std::shared_ptr<const WorldMap> earthMap() {
-  static std::shared_ptr<const WorldMap> map = [] {
-    std::ifstream in(std::string(QV_SOURCE_DIR) + "/assets/maps/earth.qrvw", std::ios::binary);
-    if (!in) return std::shared_ptr<const WorldMap>();
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return std::make_shared<const WorldMap>(WorldMap::decode(bytes));
-  }();
-  return map;
-}
+using bench::earthMap;
 
 struct Query {
   int64_t from, to;

@@ -5,9 +5,7 @@
 
 namespace qv {
 
-int64_t CorpseView::lifetime(int64_t type, int64_t owner) {
-  return type == units::animal && owner == kNature ? 3000 : 1800;
-}
+int64_t CorpseView::lifetime(int64_t type, int64_t owner) { return Wildlife::corpseLifetime(type, owner); }
 
 PlayerView::PlayerView(const CivSim& sim, int64_t player, bool reveal) : sim_(&sim), player_(player), reveal_(reveal) {}
 

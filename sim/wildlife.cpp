@@ -6,6 +6,16 @@
 
 namespace qv {
 
+namespace {
+
+constexpr int64_t kUnseenWait = 200;       // ticks before an unseen animal looks again
+constexpr int64_t kWanderWait = 80;        // shortest pause between two wanders
+constexpr int64_t kWanderWaitSpread = 220;
+constexpr int64_t kWanderReach = 3;        // cells from home, along each axis
+constexpr int64_t kRotPeriod = 20;         // a carcass loses 1 food this often
+
+}  // namespace
+
 Wildlife::Species Wildlife::wildAt(int64_t cell, int64_t id) const {
   const WorldMap& map = *sim_.map.map;
   if (mod(id, 4) == 0 && map.elephantHabitat(cell)) return elephant;
@@ -131,8 +141,67 @@ void Wildlife::carcass(int64_t a) {
   }
 }
 
-// Wandering and the decay of remains are not part of the game yet.
-void Wildlife::animals() {}
-void Wildlife::decayRemains() {}
+bool Wildlife::explored(int64_t cell) const {
+  for (const PlayerState& p : sim_.world.players)
+    if (p.explored.get(cell) == 1) return true;
+  return false;
+}
+
+void Wildlife::animals() {
+  World& w = sim_.world;
+  const int64_t cells = w.size * w.size;
+  for (int64_t a = 0; a < w.entityCount(); ++a) {
+    if (w.kind[a] != kinds::unit || w.type[a] != units::animal || w.order[a] == orders::attack || w.group[a] >= 0)
+      continue;
+    if (w.auxB[a]-- >= 2) continue;
+    const int64_t home = w.auxA[a];
+    // Nobody has seen where it lives: it stays put and draws nothing, so
+    // the unexplored parts of the map cost no random numbers.
+    if (home < 0 || home >= cells || !explored(home)) {
+      w.auxB[a] = kUnseenWait;
+      continue;
+    }
+    w.auxB[a] = kWanderWait + w.rng.nextInt(kWanderWaitSpread);
+    const int64_t dx = w.rng.nextInt(2 * kWanderReach + 1) - kWanderReach;
+    const int64_t dy = w.rng.nextInt(2 * kWanderReach + 1) - kWanderReach;
+    const int64_t gx = home % w.size + dx, gy = home / w.size + dy;
+    if (gx < 0 || gy < 0 || gx >= w.size || gy >= w.size || !sim_.passable(gy * w.size + gx)) continue;
+    sim_.movement.goTo(a, cellCentre(gx), cellCentre(gy), true);
+  }
+}
+
+int64_t Wildlife::corpseLifetime(int64_t type, int64_t owner) {
+  return type == units::animal && owner == kNature ? 3000 : 1800;
+}
+
+void Wildlife::decayRemains() {
+  World& w = sim_.world;
+  const int64_t cells = w.size * w.size;
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    if (w.kind[i] != kinds::dead || w.diedAt[i] < 0) continue;
+    const int64_t age = w.tick - w.diedAt[i];
+    const bool animal = w.type[i] == units::animal && w.owner[i] == kNature;
+    // The cell of the carcass it still lies as, if any.
+    const auto lyingOn = [&]() -> int64_t {
+      if (!animal || w.auxB[i] >= 0) return -1;
+      const int64_t c = ~w.auxB[i];
+      if (c < cells && w.feature[static_cast<std::size_t>(c)] == features::hunt) return c;
+      w.auxB[i] = 0;  // eaten up or built over: nothing left to rot
+      return -1;
+    };
+    if (age > 0 && mod(age, kRotPeriod) == 0) {
+      if (const int64_t c = lyingOn(); c >= 0) {
+        if (w.amount[static_cast<std::size_t>(c)] <= 1) {
+          sim_.setup.setFeature(c, features::none);  // also unlinks the body
+        } else {
+          w.amount[static_cast<std::size_t>(c)] -= 1;
+        }
+      }
+    }
+    if (age < corpseLifetime(w.type[i], w.owner[i])) continue;
+    if (const int64_t c = lyingOn(); c >= 0) sim_.setup.setFeature(c, features::none);
+    w.diedAt[i] = -1;
+  }
+}
 
 }  // namespace qv

@@ -30,8 +30,15 @@ class Wildlife {
   // Sends the villager to kill the animal; gathering takes over at its carcass.
   void hunt(int64_t villager, int64_t animal);
 
+  // The per-tick life of the animals: each waits out its countdown, then,
+  // once some player has explored its home cell, wanders to a random cell
+  // within 3 of home.
   void animals();
+  // Carcasses rot by 1 food every 20 ticks; bodies (and what is left of
+  // their carcasses) vanish at the end of their lifetime.
   void decayRemains();
+  // How long a body lies: a wild animal's 3000 ticks, anyone else's 1800.
+  static int64_t corpseLifetime(int64_t type, int64_t owner);
 
   // A blow struck at an animal: a dangerous one turns on its attacker.
   void animalHit(int64_t a, int64_t attacker);
@@ -40,6 +47,9 @@ class Wildlife {
   void carcass(int64_t a);
 
  private:
+  // Some player has explored the cell.
+  bool explored(int64_t cell) const;
+
   CivSim& sim_;
 };
 

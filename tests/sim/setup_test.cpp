@@ -75,7 +75,8 @@ TEST(SetupPlayer, DrawsOnceForTheLayoutThenOncePerAnimal) {
   Rng expected(seed);
   expected.nextInt(8);
   for (int64_t a : animals) {
-    EXPECT_EQ(w.auxB[a], 20 + expected.nextInt(200));
+    // The step that applied the join has already counted one tick down.
+    EXPECT_EQ(w.auxB[a], 20 + expected.nextInt(200) - 1);
     EXPECT_EQ(w.stance[a], 3);
     EXPECT_EQ(w.auxA[a], cellOfEntity(*sim, a));
   }

@@ -2,11 +2,13 @@
 // the quorvale-sim program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "run_program.h"
+#include "sim/fixed.h"
 #include "tools/quorvale_sim/scenario.h"
 
 namespace qv {
@@ -103,6 +105,8 @@ TEST(Scenario, ReportsWhatIsWrong) {
       {with("victory", "Regicide"), "\"victory\" must be"},
       {with("spawn", json::parse(R"([{"player": "c", "unitType": 1, "x": 1, "y": 1}])")), "spawn 0 names no player"},
       {with("spawn", json::parse(R"([{"player": "a", "unitType": 21, "x": 1, "y": 1}])")), "no unit type 21"},
+      {with("spawn", json::parse(R"([{"player": "nature", "unitType": 12, "x": 1, "y": 1}])")),
+       "nature spawns only wild animals (unit type 5)"},
       {with("spawn", json::parse(R"([{"player": "a", "unitType": 1, "x": 38, "y": 1, "count": 9}])")),
        "the block does not fit on the map"},
       {with("spawn", json::parse(R"([{"player": "a", "unitType": 1, "x": 1, "y": 1, "count": 0}])")),
@@ -218,6 +222,69 @@ TEST(SimProgram, ARegicideMatchEndsWhenARulerDiesAndTheRunStopsThere) {
   EXPECT_LT(last["tick"].get<int64_t>(), 1000);
   EXPECT_EQ(last["players"][1]["alive"], false);
   EXPECT_TRUE(unitsOf(last, 1).empty());  // an eliminated player's units are gone
+}
+
+// The final line of a scenario run through the program, stopped after `ticks`.
+json finalLineAt(const std::string& scenario, int64_t ticks) {
+  json j;
+  std::ifstream(kScenarioDir + "/" + scenario) >> j;
+  j["ticks"] = ticks;
+  const std::string path = testing::TempDir() + "/" + std::to_string(ticks) + "_" + scenario;
+  std::ofstream(path) << j.dump();
+  const auto run = test::runSim("run '" + path + "'");
+  EXPECT_EQ(run.status, 0) << run.out;
+  return json::parse(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
+}
+
+json entity(const json& state, int64_t id) {
+  for (const json& e : state["entities"])
+    if (e["id"] == id) return e;
+  return nullptr;
+}
+
+TEST(SimProgram, APriestConvertsASoldierOnceItsSideHasRoomForIt) {
+  // Red's priest (18) is ordered at blue's swordsman (19) at once, while
+  // red's town is full (5 of 5): it stands its 80 ticks and gives up. Red's
+  // villagers build a house meanwhile; ordered again at tick 400, the
+  // priest wins the swordsman over.
+  const json early = finalLineAt("priest_converts_soldier.json", 350);
+  EXPECT_EQ(entity(early, 19)["owner"], 1);
+  EXPECT_EQ(entity(early, 18)["order"], 0);
+  EXPECT_EQ(early["players"][0]["housing"], 10);
+
+  const json last = finalLine("priest_converts_soldier.json");
+  EXPECT_EQ(entity(last, 19)["owner"], 0);
+  EXPECT_EQ(entity(last, 19)["hp"], 60);
+  EXPECT_EQ(entity(last, 18)["order"], 0);
+  EXPECT_EQ(last["players"][0]["population"], 6);
+  EXPECT_EQ(last["players"][1]["population"], 4);
+}
+
+TEST(SimProgram, ABearFightsBackChasesItsTormentorThenWalksHomeWhileVillagersHuntADeer) {
+  // Eight wild animals on hills from (22, 24): the one with id 19 (3 mod 8)
+  // is a bear, the others game. Red's scout (26) strikes the bear, which
+  // turns on it; at tick 150 the scout rides off north-east, and the bear
+  // gives up the chase and walks back to its den. Red's villagers kill the
+  // deer (18) and carry its meat home.
+  const json fight = finalLineAt("bear_fights_back.json", 150);
+  EXPECT_EQ(entity(fight, 19)["order"], 4);
+  EXPECT_EQ(entity(fight, 19)["target"], 26);
+  EXPECT_LT(entity(fight, 26)["hp"], 45);
+  EXPECT_LT(entity(fight, 19)["hp"], 45);
+
+  const json last = finalLine("bear_fights_back.json");
+  const json bear = entity(last, 19), scout = entity(last, 26);
+  ASSERT_TRUE(bear.is_object());
+  ASSERT_TRUE(scout.is_object());
+  EXPECT_EQ(bear["order"], 0);
+  const int64_t homeX = cellCentre(23), homeY = cellCentre(24);
+  EXPECT_LE(std::abs(bear["x"].get<int64_t>() - homeX), 3 * 1024 + 512) << bear.dump();
+  EXPECT_LE(std::abs(bear["y"].get<int64_t>() - homeY), 3 * 1024 + 512) << bear.dump();
+  EXPECT_LT(scout["hp"], 45);
+  EXPECT_GT(scout["y"].get<int64_t>(), 0);
+  EXPECT_LT(scout["y"].get<int64_t>(), 8 * 1024);  // far off, where it was sent
+  EXPECT_TRUE(entity(last, 18).is_null());  // the deer is eaten
+  EXPECT_GT(last["players"][0]["resources"][0], 200);
 }
 
 TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {

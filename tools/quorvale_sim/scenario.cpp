@@ -154,9 +154,14 @@ Scenario parseScenario(const json& in, const fs::path& baseDir) {
       const auto player = e.find("player");
       if (player == e.end() || !player->is_string()) throw ScenarioError("missing \"player\" string in " + where);
       spawn.player = player->get<std::string>();
-      if (std::none_of(s.players.begin(), s.players.end(), [&](const auto& p) { return p.id == spawn.player; }))
-        throw ScenarioError(where + " names no player of the scenario");
-      spawn.unitType = intField(e, "unitType", where, std::nullopt);
+      const bool known =
+          std::any_of(s.players.begin(), s.players.end(), [&](const auto& p) { return p.id == spawn.player; });
+      // "nature" names the wild animals, unless a player of the scenario has that id.
+      spawn.wild = !known && spawn.player == "nature";
+      if (!known && !spawn.wild) throw ScenarioError(where + " names no player of the scenario");
+      spawn.unitType = intField(e, "unitType", where, spawn.wild ? std::optional<int64_t>(units::animal) : std::nullopt);
+      if (spawn.wild && spawn.unitType != units::animal)
+        throw ScenarioError(where + ": nature spawns only wild animals (unit type 5)");
       spawn.x = intField(e, "x", where, std::nullopt);
       spawn.y = intField(e, "y", where, std::nullopt);
       spawn.count = intField(e, "count", where, 1);
@@ -260,9 +265,14 @@ namespace {
 
 void spawnUnits(CivSim& sim, const Scenario::Spawn& spawn) {
   World& w = sim.world;
+  const int64_t side = isqrt(spawn.count - 1) + 1;
+  if (spawn.wild) {
+    // Each animal's species follows from its cell's habitat and its id.
+    for (int64_t k = 0; k < spawn.count; ++k) sim.wildlife.spawnAnimal((spawn.y + k / side) * w.size + spawn.x + k % side);
+    return;
+  }
   const int64_t owner = w.playerIndex(spawn.player);
   if (owner < 0) return;  // its join was refused
-  const int64_t side = isqrt(spawn.count - 1) + 1;
   for (int64_t k = 0; k < spawn.count; ++k) {
     const int64_t id = w.spawn(kinds::unit, spawn.unitType, owner, cellCentre(spawn.x + k % side),
                                cellCentre(spawn.y + k / side), unitType(spawn.unitType).hp);

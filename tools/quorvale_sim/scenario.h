@@ -32,9 +32,11 @@ struct Scenario {
     Command command;
   };
   // Units put on the map once the joins are applied: `count` of them in a
-  // square block whose top-left cell is (x, y), one per cell.
+  // square block whose top-left cell is (x, y), one per cell. Wild animals
+  // belong to nature (player "nature").
   struct Spawn {
     std::string player;
+    bool wild = false;
     int64_t unitType = 0;
     int64_t x = 0, y = 0;
     int64_t count = 1;
