@@ -767,6 +767,36 @@ TEST(DeleteCommand, DeletingAMineSendsItsWorkersOut) {
   EXPECT_EQ(w.hp[mine], 0);
 }
 
+TEST(DestroyBuilding, AMineThatFallsPutsTheVillagerWhoJustWalkedInOutside) {
+  auto rows = grass(32);
+  deposit(rows, 10, 10, 'G');
+  Bare b(drawnMap(rows));
+  World& w = b.sim.world;
+  const int64_t mine = b.building(buildings::mine, 10, 10);
+  const int64_t v = b.unit(units::villager, 9, 12);
+  b.sim.mines.enterMine(v, mine);
+  ASSERT_EQ(w.container[v], mine);
+  b.sim.economy.destroyBuilding(mine);
+  EXPECT_EQ(w.container[v], -1);
+  EXPECT_EQ(w.order[v], orders::idle);
+  EXPECT_TRUE(b.sim.passable(cellOfUnit(b.sim, v)));
+}
+
+TEST(Construction, BuildersStopWhenTheirFoundationChangesHands) {
+  Bare b(blankMap(32), 2);
+  World& w = b.sim.world;
+  const int64_t site = b.building(buildings::house, 10, 10, 0, false);
+  const int64_t v = b.unit(units::villager, 9, 10);
+  b.sim.economy.cmdHelpBuild(0, {v}, site);
+  b.run(5);
+  const int64_t progress = w.progress[site];
+  ASSERT_GT(progress, 0);
+  w.owner[site] = 1;
+  b.run(5);
+  EXPECT_EQ(w.order[v], orders::idle);
+  EXPECT_EQ(w.progress[site], progress);
+}
+
 TEST(HelpBuild, OnlyOwnUnfinishedBuildingsAndOnlyVillagers) {
   Towns t(blankMap(48));
   World& w = t.sim.world;
