@@ -220,6 +220,30 @@ TEST(SimProgram, ARegicideMatchEndsWhenARulerDiesAndTheRunStopsThere) {
   EXPECT_TRUE(unitsOf(last, 1).empty());  // an eliminated player's units are gone
 }
 
+TEST(SimProgram, ASiegeKillsMinersUntilTheLastOneDefectsWithTheMine) {
+  const auto run = test::runSim("run '" + kScenarioDir + "/mine_siege.json'");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, test::runSim("run '" + kScenarioDir + "/mine_siege.json'").out);
+  const json last = json::parse(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
+  // Red's three builders went into the mine they built and dug gold, until
+  // blue's swordsmen stood at it: two fell, and with room in blue's houses
+  // the last one went over to blue with the mine and digs on for it.
+  std::map<int64_t, json> byId;
+  for (const json& e : last["entities"]) byId[e["id"].get<int64_t>()] = e;
+  int64_t mine = -1;
+  for (const auto& [id, e] : byId)
+    if (e["kind"] == 2 && e["type"] == buildings::mine) mine = id;
+  ASSERT_GE(mine, 0);
+  EXPECT_EQ(byId[mine]["owner"], 1);
+  EXPECT_EQ(byId[5]["owner"], 1);
+  EXPECT_EQ(byId[5]["container"], mine);
+  EXPECT_EQ(byId.count(6), 0u);  // fell inside, no body left
+  EXPECT_EQ(byId.count(7), 0u);
+  EXPECT_GT(last["players"][0]["resources"][3].get<int64_t>(), 100);  // red's gold before the siege
+  EXPECT_GT(last["players"][1]["resources"][3].get<int64_t>(), 100);  // blue's since
+  EXPECT_EQ(last["players"][1]["population"], 11);
+}
+
 TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {
   const auto first = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
   const auto second = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
