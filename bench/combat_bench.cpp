@@ -4,11 +4,11 @@
 // of fog and combat.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/step_phases.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
 
@@ -68,19 +68,11 @@ void BM_Battle500v500Step(benchmark::State& state) {
 BENCHMARK(BM_Battle500v500Step)->Unit(benchmark::kMillisecond)->Iterations(kTicks);
 
 void BM_Battle500v500Phases(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   auto sim = battle();
   std::map<std::string_view, double> seconds;
   double total = 0;
   for (auto _ : state) {
-    double tick = 0;
-    for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
-      const auto start = Clock::now();
-      phase.run(*sim);
-      const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-      seconds[phase.name] += spent;
-      tick += spent;
-    }
+    const double tick = stepTimingPhases(*sim, seconds);
     state.SetIterationTime(tick);
     total += tick;
   }

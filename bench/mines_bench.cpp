@@ -5,11 +5,11 @@
 // second benchmark reports the share of the mines and garrisons phases.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/step_phases.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
 
@@ -113,21 +113,13 @@ void BM_MinesAndSheltersFourTowns(benchmark::State& state) {
 BENCHMARK(BM_MinesAndSheltersFourTowns)->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 void BM_MinesAndSheltersFourTownsPhases(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   std::vector<Town> towns;
   auto sim = minesAtWork(towns);
   std::map<std::string_view, double> seconds;
   double total = 0;
   for (auto _ : state) {
     shuttle(*sim, towns);
-    double tick = 0;
-    for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
-      const auto start = Clock::now();
-      phase.run(*sim);
-      const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-      seconds[phase.name] += spent;
-      tick += spent;
-    }
+    const double tick = stepTimingPhases(*sim, seconds);
     state.SetIterationTime(tick);
     total += tick;
   }

@@ -10,6 +10,7 @@ namespace {
 
 using test::Bare;
 using test::blankMap;
+using test::cellOfUnit;
 using test::drawnMap;
 using test::expectIgnored;
 
@@ -19,8 +20,6 @@ std::vector<std::string> grass(int64_t size) { return std::vector<std::string>(s
 void deposit(std::vector<std::string>& rows, int x, int y, char ore) {
   rows[y][x] = rows[y][x + 1] = rows[y + 1][x] = rows[y + 1][x + 1] = ore;
 }
-
-int64_t cellOfUnit(const CivSim& sim, int64_t u) { return sim.cellAt(sim.world.x[u], sim.world.y[u]); }
 
 // A villager standing next to cell (x, y) of the map's features, told to gather it.
 int64_t gathererAt(Bare& b, int64_t x, int64_t y, int64_t owner = 0) {

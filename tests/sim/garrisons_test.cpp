@@ -9,10 +9,9 @@ namespace {
 
 using test::Bare;
 using test::blankMap;
+using test::cellOfUnit;
 using test::drawnMap;
 using test::expectIgnored;
-
-int64_t cellOfUnit(const CivSim& sim, int64_t u) { return sim.cellAt(sim.world.x[u], sim.world.y[u]); }
 
 // Steps until the unit is inside something, at most `limit` ticks; the ticks taken, or -1.
 int64_t ticksToEnter(Bare& b, int64_t u, int64_t limit = 600) {
