@@ -29,22 +29,26 @@ inline std::shared_ptr<const WorldMap> earthMap() {
   return map;
 }
 
+// Runs one tick phase by phase, adding each phase's seconds to `seconds`;
+// returns the tick's seconds.
+inline double stepTimingPhases(CivSim& sim, std::map<std::string_view, double>& seconds) {
+  using Clock = std::chrono::steady_clock;
+  double tick = 0;
+  for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
+    const auto start = Clock::now();
+    phase.run(sim);
+    const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+    seconds[phase.name] += spent;
+    tick += spent;
+  }
+  return tick;
+}
+
 // Runs one step per iteration, timing each phase (the iteration's time is
 // the sum: use with UseManualTime). Returns the seconds spent per phase.
 inline std::map<std::string_view, double> timePhases(benchmark::State& state, CivSim& sim) {
-  using Clock = std::chrono::steady_clock;
   std::map<std::string_view, double> seconds;
-  for (auto _ : state) {
-    double tick = 0;
-    for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
-      const auto start = Clock::now();
-      phase.run(sim);
-      const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-      seconds[phase.name] += spent;
-      tick += spent;
-    }
-    state.SetIterationTime(tick);
-  }
+  for (auto _ : state) state.SetIterationTime(stepTimingPhases(sim, seconds));
   return seconds;
 }
 

@@ -7,6 +7,7 @@ namespace qv {
 
 bool Deposits::isDepositAnchor(int64_t cell) const {
   const World& w = sim_.world;
+  if (cell < 0 || cell >= w.size * w.size) return false;
   const auto f = w.feature[static_cast<std::size_t>(cell)];
   if (f != features::gold && f != features::stone) return false;
   const int64_t x = cell % w.size, y = cell / w.size;
@@ -16,10 +17,12 @@ bool Deposits::isDepositAnchor(int64_t cell) const {
 }
 
 int64_t Deposits::depositRichness(int64_t cell) const {
-  ByteWriter writer;
+  // The bytes are hashed as they are encoded: nothing is allocated, and a
+  // mine asks for its richness on every tick it is dug.
+  HashWriter writer;
   writer.u(static_cast<int64_t>(static_cast<uint32_t>(sim_.world.seed)));
   writer.u(cell);
-  const uint32_t h = fnv1a(writer.bytes());
+  const uint32_t h = writer.hash();
   const int64_t b = h % 1000;
   const int64_t c = (h / 1000) % 1024;
   if (b < 600) return c / 2 + 512;    // poor

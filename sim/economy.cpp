@@ -169,6 +169,8 @@ void Economy::destroyBuilding(int64_t building) {
   });
   w.occupancy.release(building);
   if (buildingType(w.type[building]).garrison > 0) sim_.garrisons.ungarrison(building);
+  // A villager may have walked into a mine in the tick it was deleted.
+  if (w.type[building] == buildings::mine) sim_.mines.ejectAll(building);
   w.kind[building] = kinds::dead;
   w.queue[static_cast<std::size_t>(building)].clear();
 }
@@ -527,8 +529,9 @@ void Economy::buildStep(int64_t u) {
   const int64_t b = w.target[u];
   // A foundation deleted this tick still stands until the deaths step; it
   // must not be rebuilt from its progress, or the player would keep both the
-  // refund and the building.
-  if (!validEntity(b) || w.kind[b] != kinds::building || w.hp[b] < 1) {
+  // refund and the building. One taken in a siege is no longer the
+  // builder's to finish.
+  if (!validEntity(b) || w.kind[b] != kinds::building || w.hp[b] < 1 || w.owner[b] != w.owner[u]) {
     sim_.release(u);
     return;
   }

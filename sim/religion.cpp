@@ -12,7 +12,6 @@ constexpr int64_t kHealReach = 4 * kCellUnits;
 constexpr int64_t kHealPeriod = 15;
 constexpr int64_t kPriestReach = 7 * kCellUnits;   // priests counted at a besieged mine
 constexpr int64_t kTempleReach = 12 * kCellUnits;  // a temple's weight on a siege
-constexpr int64_t kTempleFinished = 599;
 constexpr int64_t kBaseThreshold = 50;
 constexpr int64_t kPriestWeight = 20;
 
@@ -106,7 +105,7 @@ int64_t Religion::defectThreshold(int64_t m, int64_t q) const {
       besiegerPriest = besiegerPriest || w.owner[i] == q;
       ownerPriest = ownerPriest || w.owner[i] == owner;
     } else if (w.kind[i] == kinds::building && w.type[i] == buildings::temple && w.owner[i] == owner &&
-               w.progress[i] > kTempleFinished && d2 <= sq(kTempleReach)) {
+               sim_.isBuildingComplete(i) && d2 <= sq(kTempleReach)) {
       ownerTemple = true;
     }
   }

@@ -271,6 +271,8 @@ TEST(Attack, AttackingAMineNeverLowersItsHitPoints) {
   Arena a(blankMap(32));
   const int64_t mine = a.building(buildings::mine, 10, 10, 1);
   const int64_t spear = a.unit(units::spearman, 9, 10, 0);
+  // A defender that never fights keeps the siege from taking the mine.
+  a.w.stance[a.unit(units::archer, 15, 11, 1)] = stances::passive;
   a.sim.combat.cmdAttack(0, {spear}, mine);
   a.run(100);
   EXPECT_EQ(a.w.order[spear], orders::attack);

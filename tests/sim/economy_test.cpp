@@ -10,6 +10,7 @@ namespace {
 
 using test::Bare;
 using test::blankMap;
+using test::cellOfUnit;
 using test::drawnMap;
 using test::expectIgnored;
 
@@ -19,8 +20,6 @@ std::vector<std::string> grass(int64_t size) { return std::vector<std::string>(s
 void deposit(std::vector<std::string>& rows, int x, int y, char ore) {
   rows[y][x] = rows[y][x + 1] = rows[y + 1][x] = rows[y + 1][x + 1] = ore;
 }
-
-int64_t cellOfUnit(const CivSim& sim, int64_t u) { return sim.cellAt(sim.world.x[u], sim.world.y[u]); }
 
 // A villager standing next to cell (x, y) of the map's features, told to gather it.
 int64_t gathererAt(Bare& b, int64_t x, int64_t y, int64_t owner = 0) {
@@ -765,6 +764,36 @@ TEST(DeleteCommand, DeletingAMineSendsItsWorkersOut) {
   t.sim.economy.cmdDelete(0, {mine});
   EXPECT_EQ(w.container[digger], -1);
   EXPECT_EQ(w.hp[mine], 0);
+}
+
+TEST(DestroyBuilding, AMineThatFallsPutsTheVillagerWhoJustWalkedInOutside) {
+  auto rows = grass(32);
+  deposit(rows, 10, 10, 'G');
+  Bare b(drawnMap(rows));
+  World& w = b.sim.world;
+  const int64_t mine = b.building(buildings::mine, 10, 10);
+  const int64_t v = b.unit(units::villager, 9, 12);
+  b.sim.mines.enterMine(v, mine);
+  ASSERT_EQ(w.container[v], mine);
+  b.sim.economy.destroyBuilding(mine);
+  EXPECT_EQ(w.container[v], -1);
+  EXPECT_EQ(w.order[v], orders::idle);
+  EXPECT_TRUE(b.sim.passable(cellOfUnit(b.sim, v)));
+}
+
+TEST(Construction, BuildersStopWhenTheirFoundationChangesHands) {
+  Bare b(blankMap(32), 2);
+  World& w = b.sim.world;
+  const int64_t site = b.building(buildings::house, 10, 10, 0, false);
+  const int64_t v = b.unit(units::villager, 9, 10);
+  b.sim.economy.cmdHelpBuild(0, {v}, site);
+  b.run(5);
+  const int64_t progress = w.progress[site];
+  ASSERT_GT(progress, 0);
+  w.owner[site] = 1;
+  b.run(5);
+  EXPECT_EQ(w.order[v], orders::idle);
+  EXPECT_EQ(w.progress[site], progress);
 }
 
 TEST(HelpBuild, OnlyOwnUnfinishedBuildingsAndOnlyVillagers) {

@@ -87,6 +87,9 @@ inline void expectIgnored(const std::vector<Command>& commands,
 
 inline int64_t cellOf(const CivSim& sim, int64_t x, int64_t y) { return y * sim.world.size + x; }
 
+// The cell a unit stands on.
+inline int64_t cellOfUnit(const CivSim& sim, int64_t u) { return sim.cellAt(sim.world.x[u], sim.world.y[u]); }
+
 // Bare with two players by default, whose spatial buckets follow every spawn,
 // so that rules asking who is near can be called at once, without a step.
 struct Arena : Bare {

@@ -123,13 +123,14 @@ TEST(TerritoryAllows, TownCentresOnUnclaimedLandOnlyEverythingElseInsideOwnLand)
 TEST(Attrition, AVillagerInEnemyLandLosesAHitPointEvery30TicksAndIsSpentAfter750) {
   Bare b(blankMap(64), 2);
   World& w = b.sim.world;
-  const int64_t enemyTown = b.building(buildings::townCenter, 30, 30, 1);
+  b.building(buildings::townCenter, 30, 30, 1);
   // Inside the 16-cell claim but beyond the town centre's arrows.
   const int64_t intruder = b.unit(units::villager, 44, 32, 0);
   const int64_t home = b.unit(units::villager, 36, 34, 1);
   const int64_t wanderer = b.unit(units::villager, 5, 60, 0);  // unclaimed land
-  const int64_t sheltered = b.unit(units::villager, 37, 32, 0);
-  w.container[sheltered] = enemyTown;
+  // Inside its own tower in enemy land, out of the reach of its arrows to `home`.
+  const int64_t sheltered = b.unit(units::villager, 30, 45, 0);
+  w.container[sheltered] = b.building(buildings::tower, 30, 45, 0);
   const int64_t deer = b.sim.wildlife.spawnAnimal(38 * 64 + 32);
   const int64_t deerHp = w.hp[deer];
 

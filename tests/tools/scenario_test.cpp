@@ -287,6 +287,66 @@ TEST(SimProgram, ABearFightsBackChasesItsTormentorThenWalksHomeWhileVillagersHun
   EXPECT_GT(last["players"][0]["resources"][0], 200);
 }
 
+TEST(SimProgram, ASiegeKillsMinersUntilTheLastOneDefectsWithTheMine) {
+  const auto run = test::runSim("run '" + kScenarioDir + "/mine_siege.json'");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, test::runSim("run '" + kScenarioDir + "/mine_siege.json'").out);
+  const json last = json::parse(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
+  // Red's three builders went into the mine they built and dug gold, until
+  // blue's swordsmen stood at it: two fell, and with room in blue's houses
+  // the last one went over to blue with the mine and digs on for it.
+  std::map<int64_t, json> byId;
+  for (const json& e : last["entities"]) byId[e["id"].get<int64_t>()] = e;
+  int64_t mine = -1;
+  for (const auto& [id, e] : byId)
+    if (e["kind"] == 2 && e["type"] == buildings::mine) mine = id;
+  ASSERT_GE(mine, 0);
+  EXPECT_EQ(byId[mine]["owner"], 1);
+  EXPECT_EQ(byId[5]["owner"], 1);
+  EXPECT_EQ(byId[5]["container"], mine);
+  EXPECT_EQ(byId.count(6), 0u);  // fell inside, no body left
+  EXPECT_EQ(byId.count(7), 0u);
+  EXPECT_GT(last["players"][0]["resources"][3].get<int64_t>(), 100);  // red's gold before the siege
+  EXPECT_GT(last["players"][1]["resources"][3].get<int64_t>(), 100);  // blue's since
+  EXPECT_EQ(last["players"][1]["population"], 11);
+}
+
+TEST(Scenario, VillagersShelterFromARaidAndGoBackToTheirTreesAndTheGateEndsOpen) {
+  json j = json::parse(std::ifstream(kScenarioDir + "/town_shelters.json"));
+  const auto at = [&](int64_t ticks) {
+    j["ticks"] = ticks;
+    std::ostringstream out;
+    return runScenario(parseScenario(j, kScenarioDir), out);
+  };
+  const int64_t gate = 21, raiders[] = {18, 19, 20}, villagers[] = {5, 6, 7};
+  // Mid-raid: the villagers are inside the town centre, adding their arrows,
+  // and the gate, toggled twice in one order and then once, is closed.
+  const auto raid = at(600);
+  const World& r = raid->world;
+  ASSERT_EQ(r.type[gate], buildings::gate);
+  EXPECT_EQ(r.carryAmount[gate], 0);
+  for (int64_t v : villagers) EXPECT_EQ(r.container[v], 0) << v;
+  EXPECT_EQ(raid->garrisons.garrisonArrows().at(0), 3);
+  EXPECT_EQ(r.kind[8], kinds::dead);  // the scout could not go in, being cavalry
+  // After: the raiders fell to the arrows, the villagers came out and cut
+  // wood again, and the gate was opened.
+  const auto after = at(1300);
+  const World& w = after->world;
+  for (int64_t u : raiders) EXPECT_EQ(w.kind[u], kinds::dead) << u;
+  for (int64_t v : villagers) {
+    EXPECT_EQ(w.kind[v], kinds::unit) << v;
+    EXPECT_EQ(w.container[v], -1) << v;
+    EXPECT_TRUE(w.order[v] == orders::gather || w.order[v] == orders::returnGoods) << v;
+    EXPECT_EQ(w.gatherFeature[v], features::tree) << v;
+  }
+  EXPECT_EQ(w.carryAmount[gate], 1);
+  EXPECT_TRUE(after->passable(after->world.footprintOrigin(gate)));
+  EXPECT_GT(w.players[0].resources[kWood], 200);
+  const auto first = test::runSim("run '" + kScenarioDir + "/town_shelters.json'");
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, test::runSim("run '" + kScenarioDir + "/town_shelters.json'").out);
+}
+
 TEST(SimProgram, TheSameScenarioRunTwiceGivesTheSameLines) {
   const auto first = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
   const auto second = test::runSim("run '" + kScenarioDir + "/two_players_move.json'");
