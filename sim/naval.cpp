@@ -109,27 +109,27 @@ void Naval::boardStep(int64_t u) {
     return;
   }
   const int64_t dx = w.x[s] - w.x[u], dy = w.y[s] - w.y[u];
-  if (dx * dx + dy * dy <= kBoardReach * kBoardReach) {
-    sim_.release(u);
-    w.retries[u] = 0;
-    w.container[u] = s;
-    w.x[u] = w.x[s];
-    w.y[u] = w.y[s];
-    return;
+  if (dx * dx + dy * dy > kBoardReach * kBoardReach) {
+    if (w.group[u] >= 0) return;  // still walking
+    if (w.timer[u] < 0) {
+      w.timer[u] += 1;
+      return;
+    }
+    const int64_t shore = shoreBy(s);
+    if (shore != sim_.cellAt(w.x[u], w.y[u])) {
+      if (shore < 0 || !sim_.movement.goTo(u, cellCentre(shore % w.size), cellCentre(shore / w.size)))
+        sim_.economy.failed(u);
+      return;
+    }
+    // Standing on the shore cell by the ship and still out of reach: the
+    // ship lies off a corner of that search. No land unit gets closer, so it
+    // steps aboard from here rather than walk to the same cell for ever.
   }
-  if (w.group[u] >= 0) return;  // still walking
-  if (w.timer[u] < 0) {
-    w.timer[u] += 1;
-    return;
-  }
-  const int64_t shore = shoreBy(s);
-  // Standing on that shore already and still out of reach (the ship lies off
-  // a corner of its search square, or sails away): walking there again would
-  // change nothing, so it counts as a failed approach like having no path.
-  if (shore < 0 || shore == sim_.cellAt(w.x[u], w.y[u]) ||
-      !sim_.movement.goTo(u, cellCentre(shore % w.size), cellCentre(shore / w.size))) {
-    sim_.economy.failed(u);
-  }
+  sim_.release(u);
+  w.retries[u] = 0;
+  w.container[u] = s;
+  w.x[u] = w.x[s];
+  w.y[u] = w.y[s];
 }
 
 void Naval::unloadStep(int64_t ship) {
