@@ -23,18 +23,23 @@ class CommandStream {
   // One command of a class drawn uniformly from the 27, its fields filled
   // against the current state of `sim` for player index `p`.
   Command next(const CivSim& sim, int64_t p) {
-    sim_ = &sim;
-    player_ = p;
     const int64_t tag = rng_.below(static_cast<int64_t>(std::variant_size_v<CommandValue>));
     Command out = AdvanceAge{};
     int64_t k = 0;
     forEachCommandClass([&]<class T>(std::type_identity<T>) {
-      if (k++ != tag) return;
-      T value;
-      T::fields(value, *this);
-      out = Command(std::move(value));
+      if (k++ == tag) out = of<T>(sim, p);
     });
     return out;
+  }
+
+  // One command of class T, filled the same way.
+  template <class T>
+  Command of(const CivSim& sim, int64_t p) {
+    sim_ = &sim;
+    player_ = p;
+    T value;
+    T::fields(value, *this);
+    return Command(std::move(value));
   }
 
   // The field visitor the command classes call.

@@ -5,6 +5,7 @@
 
 #include "sim/player_view.h"
 #include "sim_fixture.h"
+#include "tests/sim/command_stream.h"
 
 namespace qv {
 namespace {
@@ -280,6 +281,46 @@ TEST(NavalCommands, HostileFieldsChangeNothing) {
                  Command(Board{std::vector<int64_t>(5000, 2), int64_t{1} << 62}),
                  Command(Unload{4, int64_t{1} << 62, int64_t{-1} << 62}), Command(Unload{-1, 0, 0}),
                  Command(Unload{99999, -1, -1})});
+}
+
+// Two players with ships, soldiers and passengers take random Board and
+// Unload orders, plausible and hostile, while ships now and then sink: the
+// hash after every tick.
+std::vector<uint32_t> playBoardingStream(uint64_t seed) {
+  Sea s;
+  for (int64_t p = 0; p < 2; ++p) {
+    const int64_t ship = s.unit(units::transport, 11 + 2 * p, 6 + 20 * p, p);
+    s.aboard(ship, 4 + p);
+    s.unit(units::transport, 15, 10 + 20 * p, p);
+    s.unit(units::fishingBoat, 17, 12 + 20 * p, p);
+    for (int k = 0; k < 12; ++k) s.unit(k % 3 == 0 ? units::villager : units::spearman, 2 + k % 6, 4 + k / 6 + 20 * p, p);
+    for (int k = 0; k < 6; ++k) s.unit(units::archer, 30 + k, 8 + 20 * p, p);
+  }
+  test::CommandStream stream(seed);
+  std::vector<uint32_t> hashes;
+  for (int64_t t = 0; t < 1500; ++t) {
+    for (int64_t n = stream.rng().below(4); n > 0; --n) {
+      const int64_t p = stream.rng().below(2);
+      const Command c = stream.rng().below(2) == 0 ? stream.of<Board>(s.sim, p) : stream.of<Unload>(s.sim, p);
+      s.sim.applyInput("p" + std::to_string(p), c);
+    }
+    if (stream.rng().below(400) == 0) {
+      const int64_t victim = stream.rng().below(s.w.entityCount());
+      if (s.w.kind[victim] == kinds::unit && s.w.type[victim] == units::transport) s.w.hp[victim] = 0;
+    }
+    s.sim.step();
+    hashes.push_back(s.w.liveHash());
+  }
+  return hashes;
+}
+
+TEST(NavalCommands, RandomStreamsStaySafeAndReplayIdentically) {
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    std::vector<uint32_t> first, second;
+    ASSERT_NO_THROW(first = playBoardingStream(seed));
+    ASSERT_NO_THROW(second = playBoardingStream(seed));
+    EXPECT_EQ(first, second) << seed;
+  }
 }
 
 // ------------------------------------------------------------ docks

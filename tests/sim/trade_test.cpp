@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
+#include "tests/sim/command_stream.h"
 
 namespace qv {
 namespace {
@@ -198,6 +199,48 @@ TEST(TradeRoute, ACaravanThatCannotReachAMarketTriesThreeTimesAndStops) {
   t.run(30);
   EXPECT_EQ(t.w.order[c], orders::idle);
   EXPECT_EQ(t.w.retries[c], 0);
+}
+
+// Both players with markets, caravans and a trade ship take random
+// TradeRoute and TradeRatio orders, plausible and hostile, while markets now
+// and then fall: the hash after every tick.
+std::vector<uint32_t> playTradeStream(uint64_t seed) {
+  TwoTowns t;
+  t.building(buildings::townCenter, 2, 50, 1);
+  t.building(buildings::townCenter, 40, 50, 1);
+  t.building(buildings::market, 10, 50, 1);
+  t.building(buildings::market, 30, 50, 1);
+  t.building(buildings::market, 20, 10);  // unclaimed land
+  for (int64_t p = 0; p < 2; ++p) {
+    for (int k = 0; k < 6; ++k) t.caravan(12 + 3 * k, 26 + 30 * p, p);
+    t.unit(units::tradeShip, 5, 60 - p, p);
+    t.unit(units::spearman, 6, 40 + p, p);
+  }
+  test::CommandStream stream(seed);
+  std::vector<uint32_t> hashes;
+  for (int64_t tick = 0; tick < 1500; ++tick) {
+    for (int64_t n = stream.rng().below(3); n > 0; --n) {
+      const int64_t p = stream.rng().below(2);
+      const Command c = stream.rng().below(2) == 0 ? stream.of<TradeRoute>(t.sim, p) : stream.of<TradeRatio>(t.sim, p);
+      t.sim.applyInput("p" + std::to_string(p), c);
+    }
+    if (stream.rng().below(500) == 0) {
+      const int64_t victim = stream.rng().below(t.w.entityCount());
+      if (t.w.kind[victim] == kinds::building && t.w.type[victim] == buildings::market) t.w.hp[victim] = 0;
+    }
+    t.sim.step();
+    hashes.push_back(t.w.liveHash());
+  }
+  return hashes;
+}
+
+TEST(TradeCommands, RandomStreamsStaySafeAndReplayIdentically) {
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    std::vector<uint32_t> first, second;
+    ASSERT_NO_THROW(first = playTradeStream(seed));
+    ASSERT_NO_THROW(second = playTradeStream(seed));
+    EXPECT_EQ(first, second) << seed;
+  }
 }
 
 // ------------------------------------------------------------ ratios and shares
