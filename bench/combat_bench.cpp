@@ -4,11 +4,10 @@
 // of fog and combat.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/phase_shares.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
 
@@ -68,24 +67,8 @@ void BM_Battle500v500Step(benchmark::State& state) {
 BENCHMARK(BM_Battle500v500Step)->Unit(benchmark::kMillisecond)->Iterations(kTicks);
 
 void BM_Battle500v500Phases(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   auto sim = battle();
-  std::map<std::string_view, double> seconds;
-  double total = 0;
-  for (auto _ : state) {
-    double tick = 0;
-    for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
-      const auto start = Clock::now();
-      phase.run(*sim);
-      const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-      seconds[phase.name] += spent;
-      tick += spent;
-    }
-    state.SetIterationTime(tick);
-    total += tick;
-  }
-  for (const char* name : {"fog", "combat", "movement", "separation"})
-    state.counters[std::string(name) + "_share"] = seconds[name] / total;
+  timePhases(state, *sim, {"fog", "combat", "movement", "separation"});
 }
 BENCHMARK(BM_Battle500v500Phases)->Unit(benchmark::kMillisecond)->Iterations(kTicks)->UseManualTime();
 

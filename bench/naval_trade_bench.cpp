@@ -5,11 +5,10 @@
 // every phase and reports the share of the trade and transport passes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/phase_shares.h"
 #include "sim/civ_sim.h"
 #include "sim/fixed.h"
 
@@ -109,12 +108,18 @@ void runFerries(Harbours& h) {
   }
 }
 
-void BM_ShipsAndCaravansStep(benchmark::State& state) {
+// Warm: routes under way, the first crossings made.
+Harbours warmHarbours() {
   Harbours h = harbours();
-  for (int64_t k = 0; k < 500; ++k) {  // warm: routes under way, first crossings
+  for (int64_t k = 0; k < 500; ++k) {
     runFerries(h);
     h.sim->step();
   }
+  return h;
+}
+
+void BM_ShipsAndCaravansStep(benchmark::State& state) {
+  Harbours h = warmHarbours();
   const Cost before = h.sim->world.players[0].resources;
   const int64_t crossings = h.crossings;
   for (auto _ : state) {
@@ -129,29 +134,8 @@ void BM_ShipsAndCaravansStep(benchmark::State& state) {
 BENCHMARK(BM_ShipsAndCaravansStep)->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 void BM_ShipsAndCaravansPhases(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  Harbours h = harbours();
-  for (int64_t k = 0; k < 500; ++k) {
-    runFerries(h);
-    h.sim->step();
-  }
-  std::map<std::string_view, double> seconds;
-  double total = 0;
-  for (auto _ : state) {
-    runFerries(h);
-    double tick = 0;
-    for (const CivSim::StepPhase& phase : CivSim::stepPhases()) {
-      const auto start = Clock::now();
-      phase.run(*h.sim);
-      const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-      seconds[phase.name] += spent;
-      tick += spent;
-    }
-    state.SetIterationTime(tick);
-    total += tick;
-  }
-  for (const char* name : {"trade", "transports", "movement", "fog"})
-    state.counters[std::string(name) + "_share"] = seconds[name] / total;
+  Harbours h = warmHarbours();
+  timePhases(state, *h.sim, {"trade", "transports", "movement", "fog"}, [&] { runFerries(h); });
 }
 BENCHMARK(BM_ShipsAndCaravansPhases)->Unit(benchmark::kMicrosecond)->Iterations(kTicks)->UseManualTime();
 

@@ -33,15 +33,6 @@ struct Sea : Bare {
     }
     return out;
   }
-  // Runs until the predicate holds; the ticks it took, or -1 after `limit`.
-  template <typename Done>
-  int64_t runUntil(Done&& done, int64_t limit = 2000) {
-    for (int64_t t = 1; t <= limit; ++t) {
-      sim.step();
-      if (done()) return t;
-    }
-    return -1;
-  }
   World& w = sim.world;
 };
 
@@ -296,31 +287,13 @@ std::vector<uint32_t> playBoardingStream(uint64_t seed) {
     for (int k = 0; k < 12; ++k) s.unit(k % 3 == 0 ? units::villager : units::spearman, 2 + k % 6, 4 + k / 6 + 20 * p, p);
     for (int k = 0; k < 6; ++k) s.unit(units::archer, 30 + k, 8 + 20 * p, p);
   }
-  test::CommandStream stream(seed);
-  std::vector<uint32_t> hashes;
-  for (int64_t t = 0; t < 1500; ++t) {
-    for (int64_t n = stream.rng().below(4); n > 0; --n) {
-      const int64_t p = stream.rng().below(2);
-      const Command c = stream.rng().below(2) == 0 ? stream.of<Board>(s.sim, p) : stream.of<Unload>(s.sim, p);
-      s.sim.applyInput("p" + std::to_string(p), c);
-    }
-    if (stream.rng().below(400) == 0) {
-      const int64_t victim = stream.rng().below(s.w.entityCount());
-      if (s.w.kind[victim] == kinds::unit && s.w.type[victim] == units::transport) s.w.hp[victim] = 0;
-    }
-    s.sim.step();
-    hashes.push_back(s.w.liveHash());
-  }
-  return hashes;
+  return test::playTwoClassStream<Board, Unload>(s.sim, seed, [&](int64_t id) {
+    return s.w.kind[id] == kinds::unit && s.w.type[id] == units::transport;
+  });
 }
 
 TEST(NavalCommands, RandomStreamsStaySafeAndReplayIdentically) {
-  for (uint64_t seed : {1u, 2u, 3u}) {
-    std::vector<uint32_t> first, second;
-    ASSERT_NO_THROW(first = playBoardingStream(seed));
-    ASSERT_NO_THROW(second = playBoardingStream(seed));
-    EXPECT_EQ(first, second) << seed;
-  }
+  test::expectReplaysIdentically(playBoardingStream);
 }
 
 // ------------------------------------------------------------ docks

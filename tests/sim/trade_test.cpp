@@ -32,14 +32,6 @@ struct TwoTowns : Bare {
     return c;
   }
   const Cost& stock() const { return w.players[0].resources; }
-  template <typename Done>
-  int64_t runUntil(Done&& done, int64_t limit = 3000) {
-    for (int64_t t = 1; t <= limit; ++t) {
-      sim.step();
-      if (done()) return t;
-    }
-    return -1;
-  }
   World& w = sim.world;
   int64_t west = -1, east = -1;
 };
@@ -104,7 +96,7 @@ TEST(TradeRoute, TradeShipsRunBetweenDocksAcrossTheWater) {
   b.sim.trade.cmdTradeRoute(0, {ship}, far);
   ASSERT_EQ(w.order[ship], orders::trade);
   EXPECT_EQ(w.auxA[ship], home);
-  for (int k = 0; k < 3000 && w.players[0].resources[kWood] == 0; ++k) b.run(1);
+  ASSERT_GT(b.runUntil([&] { return w.players[0].resources[kWood] > 0; }), 0);
   // 22 cells: 22 + 484 / 32 = 37 goods, 9 of each and the one left over to
   // the first of the equal shares.
   EXPECT_EQ(w.players[0].resources, (Cost{10, 9, 9, 9}));
@@ -216,31 +208,13 @@ std::vector<uint32_t> playTradeStream(uint64_t seed) {
     t.unit(units::tradeShip, 5, 60 - p, p);
     t.unit(units::spearman, 6, 40 + p, p);
   }
-  test::CommandStream stream(seed);
-  std::vector<uint32_t> hashes;
-  for (int64_t tick = 0; tick < 1500; ++tick) {
-    for (int64_t n = stream.rng().below(3); n > 0; --n) {
-      const int64_t p = stream.rng().below(2);
-      const Command c = stream.rng().below(2) == 0 ? stream.of<TradeRoute>(t.sim, p) : stream.of<TradeRatio>(t.sim, p);
-      t.sim.applyInput("p" + std::to_string(p), c);
-    }
-    if (stream.rng().below(500) == 0) {
-      const int64_t victim = stream.rng().below(t.w.entityCount());
-      if (t.w.kind[victim] == kinds::building && t.w.type[victim] == buildings::market) t.w.hp[victim] = 0;
-    }
-    t.sim.step();
-    hashes.push_back(t.w.liveHash());
-  }
-  return hashes;
+  return test::playTwoClassStream<TradeRoute, TradeRatio>(t.sim, seed, [&](int64_t id) {
+    return t.w.kind[id] == kinds::building && t.w.type[id] == buildings::market;
+  });
 }
 
 TEST(TradeCommands, RandomStreamsStaySafeAndReplayIdentically) {
-  for (uint64_t seed : {1u, 2u, 3u}) {
-    std::vector<uint32_t> first, second;
-    ASSERT_NO_THROW(first = playTradeStream(seed));
-    ASSERT_NO_THROW(second = playTradeStream(seed));
-    EXPECT_EQ(first, second) << seed;
-  }
+  test::expectReplaysIdentically(playTradeStream);
 }
 
 // ------------------------------------------------------------ ratios and shares
