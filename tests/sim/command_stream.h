@@ -6,7 +6,10 @@
 // throw, read out of bounds or diverge between two runs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,18 +26,23 @@ class CommandStream {
   // One command of a class drawn uniformly from the 27, its fields filled
   // against the current state of `sim` for player index `p`.
   Command next(const CivSim& sim, int64_t p) {
-    sim_ = &sim;
-    player_ = p;
     const int64_t tag = rng_.below(static_cast<int64_t>(std::variant_size_v<CommandValue>));
     Command out = AdvanceAge{};
     int64_t k = 0;
     forEachCommandClass([&]<class T>(std::type_identity<T>) {
-      if (k++ != tag) return;
-      T value;
-      T::fields(value, *this);
-      out = Command(std::move(value));
+      if (k++ == tag) out = of<T>(sim, p);
     });
     return out;
+  }
+
+  // One command of class T, filled the same way.
+  template <class T>
+  Command of(const CivSim& sim, int64_t p) {
+    sim_ = &sim;
+    player_ = p;
+    T value;
+    T::fields(value, *this);
+    return Command(std::move(value));
   }
 
   // The field visitor the command classes call.
@@ -149,5 +157,40 @@ class CommandStream {
   const CivSim* sim_ = nullptr;
   int64_t player_ = 0;
 };
+
+// 1500 ticks in which players "p0" and "p1" send a few commands a tick, each
+// of class A or B, while now and then an entity that passes `breakable` is
+// brought to 0 hit points: the hash after every tick.
+template <class A, class B>
+std::vector<uint32_t> playTwoClassStream(CivSim& sim, uint64_t seed, const std::function<bool(int64_t)>& breakable) {
+  CommandStream stream(seed);
+  World& w = sim.world;
+  std::vector<uint32_t> hashes;
+  for (int64_t t = 0; t < 1500; ++t) {
+    for (int64_t n = stream.rng().below(4); n > 0; --n) {
+      const int64_t p = stream.rng().below(2);
+      const Command c = stream.rng().below(2) == 0 ? stream.of<A>(sim, p) : stream.of<B>(sim, p);
+      sim.applyInput("p" + std::to_string(p), c);
+    }
+    if (stream.rng().below(400) == 0) {
+      const int64_t victim = stream.rng().below(w.entityCount());
+      if (breakable(victim)) w.hp[victim] = 0;
+    }
+    sim.step();
+    hashes.push_back(w.liveHash());
+  }
+  return hashes;
+}
+
+// Each seed's stream played twice on fresh worlds: never a throw, and the
+// same hash after every tick.
+inline void expectReplaysIdentically(const std::function<std::vector<uint32_t>(uint64_t)>& play) {
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    std::vector<uint32_t> first, second;
+    ASSERT_NO_THROW(first = play(seed));
+    ASSERT_NO_THROW(second = play(seed));
+    EXPECT_EQ(first, second) << "seed " << seed;
+  }
+}
 
 }  // namespace qv::test

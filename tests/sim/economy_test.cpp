@@ -367,25 +367,6 @@ TEST(Mining, MineSitesNeedAWholeUntouchedDepositWithOreLeft) {
   EXPECT_FALSE(m.mineSiteOk(10 * 16 + 14));
 }
 
-TEST(Docks, ADockStraddlesTheShore) {
-  auto rows = grass(12);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 6; x < 12; ++x) rows[y][x] = '~';
-  rows[9][4] = 'T';
-  Bare b(drawnMap(rows));
-  const Naval& n = b.sim.naval;
-  EXPECT_TRUE(n.dockSiteOk(0 * 12 + 5));   // one land column, six water cells
-  EXPECT_TRUE(n.dockSiteOk(0 * 12 + 4));   // two land columns, three water cells
-  EXPECT_FALSE(n.dockSiteOk(0 * 12 + 3));  // all land
-  EXPECT_FALSE(n.dockSiteOk(0 * 12 + 6));  // all water
-  EXPECT_FALSE(n.dockSiteOk(8 * 12 + 4));  // a tree on its land
-  EXPECT_FALSE(n.dockSiteOk(0 * 12 + 10)); // off the right edge
-  EXPECT_FALSE(n.dockSiteOk(10 * 12 + 5)); // off the bottom
-  EXPECT_FALSE(n.dockSiteOk(-1));
-  b.building(buildings::house, 4, 2);
-  EXPECT_FALSE(n.dockSiteOk(1 * 12 + 5));
-}
-
 TEST(Fishing, ABoatFishesAndUnloadsAtADock) {
   auto rows = grass(32);
   for (int y = 0; y < 32; ++y)

@@ -65,6 +65,15 @@ struct Bare {
   void run(int64_t ticks) {
     for (int64_t k = 0; k < ticks; ++k) sim.step();
   }
+  // Steps until done() holds: the ticks that took, or -1 after `limit`.
+  template <typename Done>
+  int64_t runUntil(Done&& done, int64_t limit = 3000) {
+    for (int64_t t = 1; t <= limit; ++t) {
+      sim.step();
+      if (done()) return t;
+    }
+    return -1;
+  }
   CivSim sim;
 };
 

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "run_program.h"
@@ -390,6 +392,67 @@ TEST(SimProgram, ATownCutsWoodBuildsTrainsResearchesAndReachesTheClassicalAge) {
   EXPECT_GT(stock[0], 0);
   EXPECT_GT(stock[1], 0);
   const auto again = test::runSim("run '" + kScenarioDir + "/town_economy.json'");
+  EXPECT_EQ(run.out, again.out);
+}
+
+TEST(SimProgram, ATransportCarriesTenSpearmenAcrossTheStrait) {
+  // The map: land, a beach at column 19, water in columns 20 to 27, a beach
+  // at 28 and land again.
+  std::ifstream file(kScenarioDir + "/strait.qrvw", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const WorldMap map = WorldMap::decode(bytes);
+  for (int64_t x = 0; x < map.size(); ++x)
+    EXPECT_EQ(walkableTerrain(map.terrain()[static_cast<std::size_t>(8 * map.size() + x)]), x < 20 || x > 27) << x;
+
+  // Ten spearmen (18 to 27) spawned on the west shore board the transport
+  // (28); at tick 200 it is sent to unload beside a point on the east shore.
+  const json last = finalLine("transport_crosses_strait.json");
+  int64_t spearmen = 0;
+  std::set<std::pair<int64_t, int64_t>> cells;
+  for (const json& e : last["entities"]) {
+    if (e["id"] == 28) {
+      EXPECT_EQ(e["order"], 0);
+      EXPECT_LT(e["x"].get<int64_t>(), 28 * 1024) << e.dump();  // afloat by the east shore
+      EXPECT_GE(e["x"].get<int64_t>(), 26 * 1024) << e.dump();
+    }
+    if (e["type"] != units::spearman) continue;
+    spearmen += 1;
+    EXPECT_EQ(e["container"], -1) << e.dump();
+    EXPECT_EQ(e["order"], 0) << e.dump();
+    EXPECT_GE(e["x"].get<int64_t>(), 28 * 1024) << e.dump();  // ashore on the east side
+    cells.insert({e["x"].get<int64_t>() / 1024, e["y"].get<int64_t>() / 1024});
+  }
+  EXPECT_EQ(spearmen, 10);
+  EXPECT_EQ(cells.size(), 10u);  // each on a cell of its own
+}
+
+TEST(SimProgram, TwoMarketsTradeAndEveryTripPaysByItsRatio) {
+  // Red builds a second town centre, a market in each territory (20 cells
+  // apart) and houses, trains two caravans and sends both on the route, the
+  // second with food 9 and gold 1.
+  const auto run = test::runSim("run '" + kScenarioDir + "/markets_trade.json'");
+  ASSERT_EQ(run.status, 0);
+  const json last = json::parse(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1));
+  for (const json& e : last["entities"]) {
+    if (e["type"] == units::caravan && e["kind"] == 1) {
+      EXPECT_EQ(e["order"], orders::trade) << e.dump();
+    }
+  }
+  // Start 200/200/200/100 and a grant of 2000 each; spent: a town centre
+  // (275 wood, 100 stone), two markets (150 wood each), three houses (25
+  // wood each), two caravans (60 food, 40 gold each). Nobody gathers.
+  const auto stock = last["players"][0]["resources"].get<std::vector<int64_t>>();
+  const int64_t food = stock[0] - 2080, wood = stock[1] - 1550, stone = stock[2] - 2100, gold = stock[3] - 2020;
+  // Each trip brings 20 + 400 / 32 = 32 goods: 8 of each at equal shares,
+  // 29 food and 3 gold at 9 to 1.
+  EXPECT_EQ(wood, stone);
+  EXPECT_EQ(wood % 8, 0);
+  const int64_t evenTrips = wood / 8, foodTrips = (food - wood) / 29;
+  EXPECT_GE(evenTrips, 5);
+  EXPECT_GE(foodTrips, 5);
+  EXPECT_EQ(food, 8 * evenTrips + 29 * foodTrips);
+  EXPECT_EQ(gold, 8 * evenTrips + 3 * foodTrips);
+  const auto again = test::runSim("run '" + kScenarioDir + "/markets_trade.json'");
   EXPECT_EQ(run.out, again.out);
 }
 
