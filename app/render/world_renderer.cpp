@@ -316,10 +316,12 @@ void WorldRenderer::addBuilding(int64_t id, const CivDef& civ) {
     return;
   }
   const BuildingType& type = buildingType(view.type(id));
-  const double q = static_cast<double>(view.buildProgress(id)) / static_cast<double>(type.buildWork);
-  if (q > 0.4) {
-    const int alpha = std::clamp(static_cast<int>(std::lround((q - 0.4) / 0.6 * 255)), 40, 255);
-    addSprite(atlas_[key], p, argbOf(alpha, kWhite));
+  // (q - 0.4) / 0.6 * 255 for q = progress / work, in integers as far as
+  // they go, so that 70% is exactly 127.5 and rounds up.
+  const int64_t progress = view.buildProgress(id), work = type.buildWork;
+  if (10 * progress > 4 * work) {
+    const double alpha = static_cast<double>((10 * progress - 4 * work) * 255) / static_cast<double>(6 * work);
+    addSprite(atlas_[key], p, argbOf(std::clamp(static_cast<int>(std::lround(alpha)), 40, 255), kWhite));
   }
   addSprite(atlas_["scaffold_" + std::to_string(type.size)], p, kWhite);
 }
