@@ -88,6 +88,8 @@ void Minimap::rebuildFog() {
   fogUploaded_ = false;
 }
 
+bool Minimap::fogShown() const { return fogImage_.has_value() && !match_.revealAll(); }
+
 void Minimap::place(Vec2 bottomLeft, double width) {
   width_ = width;
   topLeft_ = bottomLeft - Vec2{0, height()};
@@ -163,7 +165,7 @@ void Minimap::paint(const DrawTarget& target) {
     gpu.fog.emplace(*fogImage_, TextureOptions{TextureFilter::nearest});
     fogUploaded_ = true;
   }
-  if (gpu.fog && !reveal) gpu.quads.draw(*gpu.fog, transform);
+  if (gpu.fog && fogShown()) gpu.quads.draw(*gpu.fog, transform);
 
   const RectD& area = terrain_.playArea();
   const double sx = width_ / area.width(), sy = height() / area.height();

@@ -68,6 +68,8 @@ class Minimap {
   // Makes the fog picture now (the timer does it every second).
   void rebuildFog();
   const std::optional<RgbaImage>& fogPicture() const { return fogImage_; }
+  // Whether the fog picture is drawn: not while the whole map is revealed.
+  bool fogShown() const;
 
   void paint(const DrawTarget& target);
 
