@@ -133,7 +133,13 @@ int64_t nearestAnimal(Think& t, int64_t x, int64_t y, int64_t r) {
   for (const int64_t a : t.seen()) {
     if (!t.view.isUnit(a) || !t.view.isGaia(a) || t.view.attack(a) >= 1) continue;
     const int64_t d = dist2(x, y, t.view.x(a), t.view.y(a));
-    if (d > r * r || t.ai.avoid.contains(t.cellOf(a))) continue;
+    const int64_t cell = t.cellOf(a);
+    // An animal standing where nobody can step (on a bush, a tree or under a
+    // building) can be chased but not always reached: its hunters could run
+    // at it for ever.
+    if (d > r * r || t.ai.avoid.contains(cell) || t.view.feature(cell) != features::none ||
+        t.view.occupant(cell) >= 0)
+      continue;
     if (best < 0 || d < bestD) best = a, bestD = d;
   }
   return best;

@@ -16,7 +16,8 @@ int64_t nearestFeature(const Think& t, int64_t feature, int64_t x, int64_t y, in
 // resources the building type accepts; 2^30 when there is none.
 int64_t nearestDropOffDist(const Think& t, int64_t type, int64_t x, int64_t y);
 // Nearest visible harmless wild animal within r of the point, standing on a
-// cell that is not avoided; -1 if none.
+// cell that is not avoided and holds neither a feature nor a building; -1 if
+// none.
 int64_t nearestAnimal(Think& t, int64_t x, int64_t y, int64_t r);
 
 // Where a mine's workers come from: the search centre (default: the town

@@ -20,6 +20,17 @@ int64_t aiSeed(int64_t player, int64_t seed) {
   return static_cast<int64_t>(static_cast<uint64_t>(player) + static_cast<uint64_t>(seed) * 7919u);
 }
 
+// A hunter running after an animal that stands where nobody can step (on a
+// bush, a tree or under a building) may never reach it and never give up:
+// it is as good as idle.
+bool chasingTheUnreachable(const Think& t, int64_t v) {
+  if (t.view.order(v) != orders::attack || !t.view.moving(v)) return false;
+  const int64_t prey = t.view.target(v);
+  if (!t.view.isUnit(prey) || !t.view.isGaia(prey)) return false;
+  const int64_t cell = t.cellOf(prey);
+  return t.view.feature(cell) != features::none || t.view.occupant(cell) >= 0;
+}
+
 void think(Think& t) {
   protectRoyal(t);
   const std::vector<int64_t> centres = t.ownBuildings(buildings::townCenter);
@@ -34,7 +45,7 @@ void think(Think& t) {
   for (const int64_t v : t.villagers)
     if (!t.insideBuilding(v) && t.onHome(t.cellOf(v))) t.homeVillagers.push_back(v);
   for (const int64_t v : t.homeVillagers)
-    if (t.view.order(v) == orders::idle && !t.view.moving(v)) t.idle.push_back(v);
+    if ((t.view.order(v) == orders::idle && !t.view.moving(v)) || chasingTheUnreachable(t, v)) t.idle.push_back(v);
 
   advanceAge(t);
   trainVillagers(t);
