@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_state.h"
 #include "sim/command.h"
-#include "sim/rng.h"
 
 namespace qv {
 
@@ -22,15 +22,19 @@ class SkirmishAi {
   // The commands of this tick, to be queued under `id()`: the AI thinks once
   // every ten ticks (staggered by player) and is silent otherwise.
   std::vector<Command> tick(CivSim& sim);
+  // One think now, whatever the tick; nothing for a player that is not
+  // (or no longer) in the match.
+  std::vector<Command> think(CivSim& sim);
 
-  int64_t player() const { return player_; }
+  int64_t player() const { return state_.player; }
   const std::string& id() const { return id_; }
+  // What it remembers between thinks.
+  const AiState& state() const { return state_; }
+  AiState& state() { return state_; }
 
  private:
-  int64_t player_;
   std::string id_;
-  std::vector<int64_t> enemyStarts_;
-  Rng rng_;
+  AiState state_;
 };
 
 }  // namespace qv
