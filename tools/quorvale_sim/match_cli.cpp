@@ -17,7 +17,7 @@
 #include "app/game/match_stats.h"
 #include "app/game/replay.h"
 #include "sim/errors.h"
-#include "tools/common/peak_memory.h"
+#include "tools/common/process_stats.h"
 #include "tools/quorvale_sim/cli.h"
 #include "tools/quorvale_sim/map_choice.h"
 
@@ -96,19 +96,21 @@ std::string lower(std::string_view s) {
 
 struct Outcome {
   int64_t ticks;
+  int64_t stepped;  // ticks run after the two warm-up ticks, which the timing leaves out
   std::optional<std::string> winner;
   double wallSeconds;
+  double cpuSeconds;  // of the match alone
 };
 
 double gameSecondsPerSecond(const Outcome& o) {
-  return o.wallSeconds > 0 ? static_cast<double>(o.ticks) * kTickSeconds / o.wallSeconds : 0;
+  return o.wallSeconds > 0 ? static_cast<double>(o.stepped) * kTickSeconds / o.wallSeconds : 0;
 }
 
-nlohmann::json summaryJson(const Outcome& o, const std::vector<PlayerSummary>& players, const MatchStats& stats) {
-  nlohmann::json list = nlohmann::json::array();
+nlohmann::ordered_json summaryJson(const Outcome& o, const std::vector<PlayerSummary>& players, const MatchStats& stats) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const PlayerSummary& p : players) {
-    nlohmann::json units = nlohmann::json::object(), buildings = nlohmann::json::object(),
-                   gathered = nlohmann::json::object();
+    nlohmann::ordered_json units = nlohmann::ordered_json::object(), buildings = nlohmann::ordered_json::object(),
+                   gathered = nlohmann::ordered_json::object();
     for (const auto& [type, n] : p.units) units[std::string(unitType(type).key)] = n;
     for (const auto& [type, n] : p.buildings) buildings[std::string(buildingType(type).key)] = n;
     for (int64_t r = 0; r < kResourceCount; ++r)
@@ -126,10 +128,11 @@ nlohmann::json summaryJson(const Outcome& o, const std::vector<PlayerSummary>& p
   int64_t worstThink = 0;
   for (const PlayerTally& t : stats.players()) worstThink = std::max(worstThink, t.worstThinkNanos);
   return {{"ticks", o.ticks},
-          {"winner", o.winner ? nlohmann::json(*o.winner) : nlohmann::json(nullptr)},
+          {"winner", o.winner ? nlohmann::ordered_json(*o.winner) : nlohmann::ordered_json(nullptr)},
           {"players", list},
           {"wallSeconds", o.wallSeconds},
           {"gameSecondsPerSecond", gameSecondsPerSecond(o)},
+          {"cpuSeconds", o.cpuSeconds},
           {"worstTickMs", static_cast<double>(stats.worstTickNanos()) / 1e6},
           {"worstThinkMs", static_cast<double>(worstThink) / 1e6},
           {"peakResidentBytes", peakResidentBytes()}};
@@ -160,9 +163,9 @@ void printSummary(const Outcome& o, int64_t limit, const std::vector<PlayerSumma
       std::cout << (r ? ", " : " ") << lower(resourceName(r)) << ' ' << p.tally.gathered[static_cast<std::size_t>(r)];
     std::cout << "\n  units killed " << p.tally.killed << ", lost " << p.tally.lost << '\n';
   }
-  char line[96];
-  std::snprintf(line, sizeof line, "Wall time: %.2f s, %.1f game-seconds per second\n", o.wallSeconds,
-                gameSecondsPerSecond(o));
+  char line[128];
+  std::snprintf(line, sizeof line, "Wall time: %.2f s (CPU %.2f s), %.1f game-seconds per second\n", o.wallSeconds,
+                o.cpuSeconds, gameSecondsPerSecond(o));
   std::cout << line;
 }
 
@@ -198,6 +201,7 @@ void runMatch(const MatchOptions& o) {
 
   ProgressBar progress(o.ticks);
   const auto began = std::chrono::steady_clock::now();
+  const double cpuBefore = cpuSeconds();
   const auto observe = [&] {
     const int64_t tick = sim.world.tick;
     if (recorder) recorder->commands(sim);
@@ -219,6 +223,7 @@ void runMatch(const MatchOptions& o) {
     throw Exit{kExitFailed};
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  const double cpu = cpuSeconds() - cpuBefore;
   progress.clear();
   if (recorder) {
     try {
@@ -230,7 +235,7 @@ void runMatch(const MatchOptions& o) {
   }
 
   const auto result = sim.result();
-  const Outcome outcome{sim.world.tick, result ? *result : std::nullopt, wall};
+  const Outcome outcome{sim.world.tick, stats.ticks(), result ? *result : std::nullopt, wall, cpu};
   const auto summaries = stats.summary(sim);
   if (o.json)
     std::cout << summaryJson(outcome, summaries, stats).dump() << '\n';
