@@ -113,7 +113,7 @@ Future<std::shared_ptr<GameAssets>> GameAssets::load(SharedLoads& shared, std::s
     auto settle = std::make_shared<Timer>();
     *settle = loop.after(kSettle, [settle, assets, promise, civs, startCells, seed, victory, hooks]() mutable {
       try {
-        assets->controller = LocalMatch::start(assets->map, civs, seed, startCells, victory);
+        assets->controller = GameController::start(assets->map, civs, seed, startCells, victory);
         for (int64_t t = 0; t < hooks.ticks; ++t) assets->controller->advance(0.1);
         if (hooks.reveal) assets->controller->toggleReveal();
         promise.resolve(assets);
@@ -127,9 +127,9 @@ Future<std::shared_ptr<GameAssets>> GameAssets::load(SharedLoads& shared, std::s
 }
 
 Future<std::shared_ptr<GameAssets>> GameAssets::forGame(SharedLoads& shared, std::shared_ptr<const WorldMap> map,
-                                                        std::unique_ptr<LocalMatch> controller) {
+                                                        std::unique_ptr<GameController> controller) {
   Promise<std::shared_ptr<GameAssets>> promise(shared.loop());
-  auto match = std::make_shared<std::unique_ptr<LocalMatch>>(std::move(controller));
+  auto match = std::make_shared<std::unique_ptr<GameController>>(std::move(controller));
   prepare(shared, std::move(map), promise, [promise, match](std::shared_ptr<GameAssets> assets) mutable {
     assets->controller = std::move(*match);
     promise.resolve(assets);

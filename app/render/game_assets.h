@@ -7,7 +7,7 @@
 
 #include "app/render/asset_locator.h"
 #include "app/render/event_loop.h"
-#include "app/render/local_match.h"
+#include "app/game/game_controller.h"
 #include "app/render/sprite_atlas.h"
 #include "app/render/terrain_layer.h"
 #include "map/world_map.h"
@@ -63,7 +63,7 @@ struct GameAssets {
   std::shared_ptr<const WorldMap> map;
   std::unique_ptr<TerrainLayer> terrain;
   std::shared_ptr<const SpriteAtlas> atlas;
-  std::unique_ptr<LocalMatch> controller;
+  std::unique_ptr<GameController> controller;
 
   // Prepares the terrain layer, waits for the atlas, then starts a
   // single-player match: player 0 is the person, the others the computer.
@@ -75,7 +75,7 @@ struct GameAssets {
                                                   StartHooks hooks = {});
   // The same preparation for a match that already runs.
   static Future<std::shared_ptr<GameAssets>> forGame(SharedLoads& shared, std::shared_ptr<const WorldMap> map,
-                                                     std::unique_ptr<LocalMatch> controller);
+                                                     std::unique_ptr<GameController> controller);
 };
 
 }  // namespace qv

@@ -2,9 +2,10 @@
 // What the world renderer, the minimap and the game view read of a running
 // match: the fog-aware player view, the local player's selection and order
 // markers, the clock that drives animations and the positions between two
-// ticks. The game controller provides it; the renderer never changes the
-// match through it.
+// ticks. ControllerSource reads them from the game controller; tests give
+// worlds of their own. The renderer never changes the match through it.
 
+#include "app/game/game_controller.h"
 #include "app/render/iso.h"
 #include "sim/content.h"
 #include "sim/player_view.h"
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace qv {
-
-class CivSim;
-class WorldMap;
-
-// A ground marker left by an order: where, whether it was an attack, and the
-// match clock when it was given.
-struct MarkerView {
-  double x = 0;  // fixed point, 1024 per cell
-  double y = 0;
-  bool attack = false;
-  double time = 0;
-};
 
 class MatchSource {
  public:
@@ -51,8 +40,32 @@ class MatchSource {
   virtual const std::vector<int64_t>& selection() const = 0;
   virtual std::optional<int64_t> inspected() const = 0;
   virtual std::optional<int64_t> inspectedCell() const = 0;
-  virtual std::vector<MarkerView> markers() const = 0;
+  virtual const std::vector<OrderMarker>& markers() const = 0;
   virtual bool canAfford(const Cost& cost) const = 0;
+};
+
+// The game controller as the renderer reads it.
+class ControllerSource : public MatchSource {
+ public:
+  explicit ControllerSource(const GameController& controller) : c_(controller) {}
+
+  const WorldMap& map() const override { return c_.map(); }
+  const CivSim& sim() const override { return c_.sim(); }
+  const PlayerView& view() const override { return c_.view(); }
+  int64_t human() const override { return c_.human(); }
+  const CivDef& civOf(int64_t player) const override;
+  double clock() const override { return c_.clock(); }
+  bool revealAll() const override { return c_.revealAll(); }
+  Vec2 posOf(int64_t id) const override;
+  std::optional<Vec2> previousPos(int64_t id) const override;
+  const std::vector<int64_t>& selection() const override { return c_.selection; }
+  std::optional<int64_t> inspected() const override { return c_.inspected; }
+  std::optional<int64_t> inspectedCell() const override { return c_.inspectedCell; }
+  const std::vector<OrderMarker>& markers() const override { return c_.markers; }
+  bool canAfford(const Cost& cost) const override;
+
+ private:
+  const GameController& c_;
 };
 
 }  // namespace qv

@@ -102,11 +102,11 @@ void WorldRenderer::groundMarkings() {
     }
   }
   const double now = match_.clock();
-  for (const MarkerView& marker : match_.markers()) {
+  for (const OrderMarker& marker : match_.markers()) {
     // A ring that shrinks from 22 to 4 and fades out.
     const double a = std::clamp((now - marker.time) / kMarkerSeconds, 0.0, 1.0);
     const double d = (1 - a) * 18 + 4;
-    ground_.strokeEllipse(fixedToWorld(marker.x, marker.y), d, d / 2, kMarkerWidth,
+    ground_.strokeEllipse(fixedToWorld(static_cast<double>(marker.x), static_cast<double>(marker.y)), d, d / 2, kMarkerWidth,
                           withOpacity(marker.attack ? kAttackMarker : kMoveMarker, 1 - a));
   }
   if (placement) {

@@ -25,7 +25,7 @@ std::optional<Vec2> startPoint(const MatchSource& match, const std::string& focu
 }
 
 GameScreen::GameScreen(std::shared_ptr<GameAssets> assets, GameViewStart start)
-    : assets_(std::move(assets)), start_(std::move(start)) {}
+    : assets_(std::move(assets)), match_(*assets_->controller), start_(std::move(start)) {}
 
 GameScreen::~GameScreen() = default;
 
@@ -33,11 +33,10 @@ void GameScreen::enter() {
   if (camera_) return;  // uncovered again
   const TerrainLayer& terrain = *assets_->terrain;
   const RectD& area = terrain.playArea();
-  camera_.emplace(area, startPoint(*assets_->controller, start_.focus).value_or(area.centre()));
+  camera_.emplace(area, startPoint(match_, start_.focus).value_or(area.centre()));
   if (start_.zoom) camera_->lookAt(camera_->center(), start_.zoom);
-  renderer_ = std::make_unique<WorldRenderer>(*assets_->controller, *assets_->terrain, *assets_->atlas, *camera_,
-                                              app().assets());
-  minimap_ = std::make_unique<Minimap>(terrain, *camera_, *assets_->controller, app().loop(), app().assets());
+  renderer_ = std::make_unique<WorldRenderer>(match_, *assets_->terrain, *assets_->atlas, *camera_, app().assets());
+  minimap_ = std::make_unique<Minimap>(terrain, *camera_, match_, app().loop(), app().assets());
 }
 
 void GameScreen::update(double seconds) {

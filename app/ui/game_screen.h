@@ -42,6 +42,7 @@ class GameScreen : public Screen {
 
  private:
   std::shared_ptr<GameAssets> assets_;
+  ControllerSource match_;
   GameViewStart start_;
   std::optional<IsoCamera> camera_;
   std::unique_ptr<WorldRenderer> renderer_;

@@ -68,12 +68,15 @@ TEST_F(GameAssetsTest, ALoadedMatchHasRunItsWarmUpAndTheTicksAskedFor) {
   const GameAssets& assets = *loaded.get();
   EXPECT_EQ(assets.controller->view().tick(), 52);
   EXPECT_TRUE(assets.controller->revealAll());
+  EXPECT_EQ(assets.controller->ais().size(), 1u) << "the other player is the computer";
   EXPECT_TRUE(assets.terrain->ready());
   EXPECT_EQ(assets.map, map);
   EXPECT_EQ(assets.atlas, shared.atlas().get());
 
   // A second match reuses the atlas.
-  const auto again = GameAssets::forGame(shared, map, LocalMatch::start(map, {2}, 1, {20 * 64 + 20}, VictoryCondition::regicide));
+  const std::vector<int64_t> civs = {2}, starts = {20 * 64 + 20};
+  const auto again =
+      GameAssets::forGame(shared, map, GameController::start(map, civs, 1, starts, VictoryCondition::regicide));
   settle(loop, again);
   ASSERT_TRUE(again.ready());
   EXPECT_EQ(again.get()->controller->view().tick(), 2);

@@ -58,7 +58,7 @@ class TestMatch : public MatchSource {
   const std::vector<int64_t>& selection() const override { return selected; }
   std::optional<int64_t> inspected() const override { return inspectedId; }
   std::optional<int64_t> inspectedCell() const override { return inspectedCellId; }
-  std::vector<MarkerView> markers() const override { return markerList; }
+  const std::vector<OrderMarker>& markers() const override { return markerList; }
   bool canAfford(const Cost&) const override { return affordable; }
 
   double clock_ = 0;
@@ -66,7 +66,7 @@ class TestMatch : public MatchSource {
   std::vector<int64_t> selected;
   std::optional<int64_t> inspectedId;
   std::optional<int64_t> inspectedCellId;
-  std::vector<MarkerView> markerList;
+  std::vector<OrderMarker> markerList;
   bool affordable = true;
 
  private:

@@ -194,7 +194,7 @@ TEST(GroundMarkings, APlacementFootprintIsRedWhereItCannotGoOrIsNotAffordable) {
 TEST(GroundMarkings, AnOrderMarkerShrinksAndFadesOutInPointSixSeconds) {
   WorldScene scene(test::blankMap(64));
   scene.lookAt(20, 20, 1.0);
-  scene.match.markerList = {{20.5 * 1024, 20.5 * 1024, false, 1.0}};
+  scene.match.markerList = {{20 * 1024 + 512, 20 * 1024 + 512, false, 1.0}};
   scene.match.clock_ = 1.15;  // a quarter of the way
   scene.renderer.buildFrame();
   EXPECT_GT(verticesIn(scene.renderer.groundShapes(), withOpacity(0xFF60FF60u, 0.75)), 0u);
