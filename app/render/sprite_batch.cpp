@@ -55,16 +55,4 @@ RectD SpriteBatch::source(int i) const {
   return {srcRects_[s], srcRects_[s + 1], srcRects_[s + 2], srcRects_[s + 3]};
 }
 
-std::vector<SpriteBatch::Run> SpriteBatch::runs() const {
-  std::vector<Run> out;
-  for (int i = 0; i < count_; ++i) {
-    if (out.empty() || out.back().page != page(i)) {
-      out.push_back({page(i), i, 1});
-    } else {
-      ++out.back().count;
-    }
-  }
-  return out;
-}
-
 }  // namespace qv

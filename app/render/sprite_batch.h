@@ -2,8 +2,8 @@
 // The sprites of one frame, in drawing order: for each, where its frame
 // lands (a scale and a translation), the frame's rectangle on its atlas page,
 // a colour that multiplies it and the page. The arrays are kept between
-// frames and only grow (doubling). Drawing walks the batch in order and
-// draws each run of consecutive sprites on the same page with one call.
+// frames and only grow (doubling). SpritePages draws the whole batch, in
+// order, with one call.
 
 #include "app/render/iso.h"
 #include "app/render/sprite_atlas.h"
@@ -35,14 +35,6 @@ class SpriteBatch {
   RectD source(int i) const;
   std::uint32_t colour(int i) const { return colours_[static_cast<std::size_t>(i)]; }
   int page(int i) const { return pageOf_[static_cast<std::size_t>(i)]; }
-
-  // Maximal runs of consecutive sprites on one page: one draw call each.
-  struct Run {
-    int page;
-    int first;
-    int count;
-  };
-  std::vector<Run> runs() const;
 
  private:
   void grow();

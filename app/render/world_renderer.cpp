@@ -1,7 +1,7 @@
 #include "app/render/world_renderer.h"
 
-#include "app/render/gl_texture.h"
 #include "app/render/quad_batch.h"
+#include "app/render/sprite_pages.h"
 #include "app/render/shape_mesh.h"
 #include "app/render/terrain_layer.h"
 #include "app/render/world_painter.h"
@@ -62,20 +62,12 @@ std::vector<int64_t> Placement::cells(int64_t n) const {
 // ------------------------------------------------------------ GL side
 
 struct WorldRenderer::Gpu {
-  Gpu(const AssetLocator& assets, const SpriteAtlas& atlas) : shapes(assets), sprites(assets) {
-    for (const AtlasPage& page : atlas.pages()) {
-      // A few mip levels keep far-out sprites from shimmering; deeper ones
-      // would mix neighbours across the one-pixel gutters.
-      pages.emplace_back(page.width, page.height, page.rgba.data(),
-                         TextureOptions{TextureFilter::mipmapped, TextureWrap::clamp, PixelOrder::rgba, 2});
-    }
-  }
+  Gpu(const AssetLocator& assets, const SpriteAtlas& atlas) : shapes(assets), sprites(atlas, assets) {}
 
   ShapeProgram shapes;
   ShapeMesh territory, ground, over, fog, hover;
   int64_t territoryVersion = -1;
-  QuadBatch sprites;
-  std::vector<Texture> pages;
+  SpritePages sprites;
 };
 
 WorldRenderer::WorldRenderer(const MatchSource& match, TerrainLayer& terrain, const SpriteAtlas& atlas,
@@ -113,20 +105,7 @@ void WorldRenderer::paint(const DrawTarget& target) {
   gpu.ground.draw();
 
   if (batch_.count() > 0) {
-    gpu.sprites.clear();
-    std::vector<QuadBatch::Run> runs;
-    for (const SpriteBatch::Run& run : batch_.runs()) {
-      const Texture& page = gpu.pages.at(static_cast<std::size_t>(run.page));
-      for (int i = run.first; i < run.first + run.count; ++i) {
-        const RectD src = batch_.source(i);
-        gpu.sprites.addRect(batch_.worldRect(i),
-                            {src.left / page.width(), src.top / page.height(), src.right / page.width(),
-                             src.bottom / page.height()},
-                            batch_.colour(i));
-      }
-      runs.push_back({&page, static_cast<std::size_t>(run.count)});
-    }
-    gpu.sprites.draw(runs, transform);
+    gpu.sprites.draw(batch_, transform);
     gpu.shapes.use(transform, 1.0);
   }
 

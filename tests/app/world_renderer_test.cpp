@@ -259,22 +259,6 @@ TEST(PlacementPreview, AMineShowsTheResourceOfItsDeposit) {
   }
 }
 
-TEST(SpriteBatchDraws, OneRunPerPageInUse) {
-  WorldScene scene(test::blankMap(64));
-  for (int k = 0; k < 10; ++k) scene.bare.unit(units::villager, 20 + k, 20);
-  scene.bare.building(buildings::townCenter, 24, 24);
-  scene.lookAt(24, 22, 0.6);
-  scene.renderer.buildFrame();
-  const SpriteBatch& batch = scene.renderer.sprites();
-  const std::vector<SpriteBatch::Run> runs = batch.runs();
-  int total = 0;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    total += runs[r].count;
-    if (r > 0) EXPECT_NE(runs[r].page, runs[r - 1].page) << "runs are maximal";
-  }
-  EXPECT_EQ(total, batch.count());
-}
-
 TEST(SpritePass, BelowZoomPointZeroNineNoSpritesButMarkingsAndBarsRemain) {
   WorldScene scene(test::blankMap(64));
   const int64_t villager = scene.bare.unit(units::villager, 20, 20);
