@@ -103,28 +103,26 @@ int main(int argc, char** argv) {
     return fail(std::string(e.what()) + " (see --help)", 2);
   }
 
+  if (!focus.empty() && !isCivilisation(focus)) return fail("--focus: no civilisation called " + focus, 2);
+  if (!randomFlavour.empty()) {
+    quickStart.randomFlavour = qv::flavourFromName(randomFlavour);
+    if (!quickStart.randomFlavour) return fail("--random: no map flavour called " + randomFlavour, 2);
+  }
+
   try {
     qv::AssetLocator assets = qv::AssetLocator::fromEnvironment();
-    // The map is read before the window opens: a wrong path is a command-line
-    // mistake and should say so without a display.
     std::unique_ptr<qv::Screen> first;
-    // Any of the quick-start options skips the menu.
-    const bool quickStarts = quick || *ticks || *reveal || *random || *focusOption;
-    if (!focus.empty() && !isCivilisation(focus)) return fail("--focus: no civilisation called " + focus, 2);
-    if (!randomFlavour.empty()) {
-      quickStart.randomFlavour = qv::flavourFromName(randomFlavour);
-      if (!quickStart.randomFlavour) return fail("--random: no map flavour called " + randomFlavour, 2);
-    }
-    if (terrainMap.empty() && quickStarts) {
-      quickStart.view = {focus, zoom};
-      first = qv::quickStartScreen(quickStart);
-    } else if (!terrainMap.empty()) {
+    if (!terrainMap.empty()) {
+      // The map is read before the window opens: a wrong path is a
+      // command-line mistake and should say so without a display.
       std::shared_ptr<const qv::WorldMap> map = loadMap(terrainMap, assets);
       qv::ViewStart start{std::nullopt, zoom};
-      if (!focus.empty()) {
-        start.centre = capitalOf(focus, *map);
-      }
+      if (!focus.empty()) start.centre = capitalOf(focus, *map);
       first = std::make_unique<qv::GameViewScreen>(map, terrainMap == "earth" ? "Earth" : terrainMap, start);
+    } else if (quick || *ticks || *reveal || *random || *focusOption) {
+      // Any of the quick-start options skips the menu.
+      quickStart.view = {focus, zoom};
+      first = qv::quickStartScreen(quickStart);
     } else {
       first = std::make_unique<qv::TitleScreen>();
     }
