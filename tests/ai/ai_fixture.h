@@ -41,6 +41,22 @@ struct AiWorld : Bare {
   World& w;
 };
 
+// Player 0's town: a finished town centre at (20, 20) to (23, 23) on an
+// empty 48-cell map (by default), `villagers` idle villagers in rows below it, and as
+// many finished houses (along the top) as asked.
+struct Village : AiWorld {
+  explicit Village(int64_t villagers, int64_t houses = 0, std::shared_ptr<const WorldMap> map = blankMap(48))
+      : AiWorld(std::move(map), 2) {
+    tc = building(buildings::townCenter, 20, 20);
+    for (int64_t k = 0; k < villagers; ++k) people.push_back(unit(units::villager, 14 + k % 16, 26 + k / 16));
+    for (int64_t k = 0; k < houses; ++k) building(buildings::house, 8 + 3 * k, 8);
+  }
+  std::vector<Command> think() { return AiWorld::think(ai); }
+  SkirmishAi ai{0, "p0", {}, 1};
+  int64_t tc;
+  std::vector<int64_t> people;
+};
+
 // A whole match among computer players on a generated map, stepped as the
 // game controller steps one: every tick each computer player's commands, in
 // player order, are queued under its id, then the simulation steps.

@@ -11,22 +11,8 @@ namespace {
 using test::AiWorld;
 using test::blankMap;
 using test::commandsOf;
+using test::Village;
 using test::countOf;
-
-// Player 0's town: a finished town centre at (20, 20) to (23, 23) on an
-// empty 48-cell map, `villagers` idle villagers in rows below it, and as
-// many finished houses (along the top) as asked.
-struct Village : AiWorld {
-  explicit Village(int64_t villagers, int64_t houses = 0) : AiWorld(blankMap(48), 2) {
-    tc = building(buildings::townCenter, 20, 20);
-    for (int64_t k = 0; k < villagers; ++k) people.push_back(unit(units::villager, 14 + k % 16, 26 + k / 16));
-    for (int64_t k = 0; k < houses; ++k) building(buildings::house, 8 + 3 * k, 8);
-  }
-  std::vector<Command> think() { return AiWorld::think(ai); }
-  SkirmishAi ai{0, "p0", {}, 1};
-  int64_t tc;
-  std::vector<int64_t> people;
-};
 
 bool trainsAt(const std::vector<Command>& commands, int64_t building, int64_t unit) {
   for (const TrainUnit& t : commandsOf<TrainUnit>(commands))
