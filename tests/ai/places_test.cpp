@@ -60,6 +60,27 @@ TEST(AiPlaces, SitesKeepAWalkwayAroundBuildingsUntilThereIsNoOtherRoom) {
   EXPECT_FALSE(hasMargin(t, g.cell(0, 20), 2));
 }
 
+TEST(AiPlaces, NoBuildingGoesUpOverAUnit) {
+  // The same search twice, the same draw: the second time a deer stands on
+  // the first site, and the search moves on to a site clear of it.
+  Ground g(blankMap(32));
+  g.building(buildings::townCenter, 14, 14);
+  g.look(0);
+  const Rng start = g.ai.state().rng;
+  Think first = g.think();
+  const int64_t site = siteSearch(first, buildings::barracks, cellCentre(16), cellCentre(16), 5, 5, true);
+  ASSERT_GE(site, 0);
+  const int64_t deer = g.unit(units::animal, site % 32 + 1, site / 32 + 1, kNature);
+  g.look(0);
+  g.ai.state().rng = start;
+  Think second = g.think();
+  const int64_t other = siteSearch(second, buildings::barracks, cellCentre(16), cellCentre(16), 5, 5, true);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(other, site);
+  const int64_t dx = g.w.x[deer] / 1024 - other % 32, dy = g.w.y[deer] / 1024 - other / 32;
+  EXPECT_FALSE(dx >= 0 && dx < 3 && dy >= 0 && dy < 3);
+}
+
 TEST(AiPlaces, BuildersAreIdleVillagersFirstThenGatherersAndNeverTwiceInAThink) {
   Ground g(blankMap(32));
   g.building(buildings::townCenter, 14, 14);
