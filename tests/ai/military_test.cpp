@@ -128,6 +128,33 @@ TEST(AiMilitary, AnEnemyNearTheTownCentrePullsEverySoldierAndHoldsTheWaves) {
   EXPECT_EQ(v.ai.state().waveSize, 12);
 }
 
+TEST(AiMilitary, SoldiersThatCouldNotReachARaiderAreNotSentAgainstItFor300Ticks) {
+  Village v(0, 4);
+  v.building(buildings::barracks, 40, 40, 1);
+  const auto army = soldiersAt(v, 8, 14, 30);
+  const int64_t raider = v.unit(units::spearman, 30, 30, 1);
+  v.w.tick = 1000;
+  ASSERT_EQ(commandsOf<AttackTarget>(v.think()).size(), 1u);
+  // Ten ticks on they stand idle again: it could not be reached. They are
+  // not sent again; the raider no longer holds the wave back.
+  v.w.tick = 1010;
+  auto commands = v.think();
+  EXPECT_TRUE(commandsOf<AttackTarget>(commands).empty());
+  EXPECT_EQ(attackMoves(commands).size(), 1u);
+  // A soldier new to the town is sent against it; 300 ticks on, all are.
+  for (const int64_t s : army) v.w.kind[s] = kinds::dead;
+  const auto fresh = soldiersAt(v, 2, 14, 34);
+  v.w.tick = 1020;
+  auto attacks = commandsOf<AttackTarget>(v.think());
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].units, fresh);
+  EXPECT_EQ(attacks[0].target, raider);
+  v.w.tick = 1319;
+  EXPECT_TRUE(commandsOf<AttackTarget>(v.think()).empty());
+  v.w.tick = 1320;
+  EXPECT_EQ(commandsOf<AttackTarget>(v.think()).size(), 1u);
+}
+
 TEST(AiMilitary, ShipsAndEnemiesAcrossTheWaterAreNoThreatToSoldiers) {
   AiWorld a(twoLands());
   SkirmishAi ai(0, "p0", {}, 1);
@@ -153,6 +180,11 @@ TEST(AiMilitary, SoldiersAwayFromHomeOnlyPressOnToTargetsOnTheirOwnLand) {
   EXPECT_EQ(moves[0].units, east);
   EXPECT_EQ(moves[0].formation, Formation::box);
   EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[target], a.w.y[target]));
+  // Still idle there (the way was blocked): not sent again within 300 ticks.
+  a.w.tick = 299;
+  EXPECT_TRUE(attackMoves(a.think(ai)).empty());
+  a.w.tick = 300;
+  EXPECT_EQ(attackMoves(a.think(ai)).size(), 1u);
   // The target across the water falls and the nearest is on home land: the
   // eastern soldiers are not ordered, the western ones are.
   a.w.kind[target] = kinds::dead;
