@@ -44,6 +44,11 @@ struct SentTo {
   int64_t tick;
 };
 
+struct SentAgainst {
+  int64_t threat;
+  int64_t tick;
+};
+
 struct AiState {
   AiState(int64_t player, std::vector<int64_t> enemyStarts, int64_t seed);
 
@@ -53,6 +58,7 @@ struct AiState {
   int64_t waveSize = 8;              // soldiers at home before a wave leaves
   std::map<int64_t, int64_t> avoid;  // resource cell -> tick until which it is ignored
   std::map<int64_t, SentTo> lastSent;  // unit -> where and when it was last sent
+  std::map<int64_t, SentAgainst> lastDefence;  // soldier -> the raider it was last sent against
   int64_t lastAttack = -100000;
   bool scouted = false;
 

@@ -14,6 +14,7 @@ constexpr int64_t kDefenceRadius = 14 * kCellUnits;
 constexpr int64_t kHomeRadius = 25 * kCellUnits;
 constexpr int64_t kWaveInterval = 600;
 constexpr int64_t kAllOutInterval = 300;
+constexpr int64_t kResend = 300;
 
 bool onTrip(const Think& t, int64_t unit) {
   return std::find(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), unit) != t.ai.tripUnits.end();
@@ -24,17 +25,45 @@ void attackMove(Think& t, std::vector<int64_t> units, std::pair<int64_t, int64_t
 }
 
 // Soldiers that were away from home when their target fell walk on to the
-// next one, as long as it stands on their own landmass: a target across the
-// water is for a ferried wave, and an order they cannot walk would only be
-// given again at every think.
+// next one. Only to a target on their own landmass (one across the water is
+// for a ferried wave), and not again to the same target within 300 ticks:
+// soldiers left idle by an order they could not carry out would otherwise
+// be given it again at every think.
 void pressOn(Think& t, const std::vector<int64_t>& away) {
   const auto point = attackTarget(t);
   if (!point) return;
-  const int64_t land = t.landOf(t.cellAt(point->first, point->second));
+  const int64_t cell = t.cellAt(point->first, point->second);
+  const int64_t land = t.landOf(cell);
   std::vector<int64_t> going;
-  for (const int64_t s : away)
-    if (land != kNoComponent && t.landOf(t.cellOf(s)) == land) going.push_back(s);
+  for (const int64_t s : away) {
+    if (land == kNoComponent || t.landOf(t.cellOf(s)) != land) continue;
+    const auto sent = t.ai.lastSent.find(s);
+    if (sent != t.ai.lastSent.end() && sent->second.cell == cell && t.now - sent->second.tick < kResend) continue;
+    t.ai.lastSent[s] = {cell, t.now};
+    going.push_back(s);
+  }
   if (!going.empty()) attackMove(t, std::move(going), *point, Formation::box);
+}
+
+// Raiders near the town centre: every soldier not fighting already goes for
+// the nearest. One the soldiers cannot walk to (a ship, a unit across the
+// water) is no threat; a soldier sent against a raider is not sent against
+// it again within 300 ticks, since one it could not reach would have it sent
+// at every think. Only a defence that sent someone holds the waves back.
+bool defend(Think& t, const std::vector<int64_t>& army) {
+  const int64_t threat = nearestThreat(t, t.view.x(t.tc), t.view.y(t.tc), kDefenceRadius, t.homeLand);
+  if (threat < 0) return false;
+  std::vector<int64_t> defenders;
+  for (const int64_t s : army) {
+    if (t.view.order(s) == orders::attack) continue;
+    const auto sent = t.ai.lastDefence.find(s);
+    if (sent != t.ai.lastDefence.end() && sent->second.threat == threat && t.now - sent->second.tick < kResend) continue;
+    t.ai.lastDefence[s] = {threat, t.now};
+    defenders.push_back(s);
+  }
+  if (defenders.empty()) return false;
+  t.issue(AttackTarget{std::move(defenders), threat});
+  return true;
 }
 
 void launchWave(Think& t, const std::vector<int64_t>& atHome) {
@@ -121,16 +150,7 @@ void military(Think& t) {
       t.ai.scouted = true;
     }
   }
-  // Ships and units across the water are out of the soldiers' reach: sent
-  // after them they would give up and be sent again at every think.
-  const int64_t threat = nearestThreat(t, t.view.x(t.tc), t.view.y(t.tc), kDefenceRadius, t.homeLand);
-  if (threat >= 0) {
-    std::vector<int64_t> defenders;
-    for (const int64_t s : army)
-      if (t.view.order(s) != orders::attack) defenders.push_back(s);
-    if (!defenders.empty()) t.issue(AttackTarget{std::move(defenders), threat});
-    return;
-  }
+  if (defend(t, army)) return;
   std::vector<int64_t> away, atHome;
   for (const int64_t s : army) {
     if (t.view.order(s) != orders::idle || t.view.moving(s)) continue;

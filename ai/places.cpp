@@ -25,6 +25,15 @@ int64_t landInRings(const Think& t, int64_t cx, int64_t cy, int64_t i0, int64_t 
   return -1;
 }
 
+// A building put over a unit walls it in: the unit cannot walk out from
+// the middle of the footprint.
+bool coversUnit(Think& t, int64_t cell, int64_t n) {
+  for (int64_t dy = 0; dy < n; ++dy)
+    for (int64_t dx = 0; dx < n; ++dx)
+      if (t.unitOn(cell + dy * t.size + dx)) return true;
+  return false;
+}
+
 }  // namespace
 
 int64_t homeCell(const Think& t, int64_t building) {
@@ -83,7 +92,7 @@ int64_t siteSearch(Think& t, int64_t type, int64_t x, int64_t y, int64_t r0, int
     const int64_t start = t.ai.rng.nextInt(count);
     for (int64_t k = 0; k < count; ++k) {
       const int64_t cell = ring[static_cast<std::size_t>((start + k) % count)];
-      if (t.view.canPlace(type, cell) && (!margin || hasMargin(t, cell, n))) return cell;
+      if (t.view.canPlace(type, cell) && (!margin || hasMargin(t, cell, n)) && !coversUnit(t, cell, n)) return cell;
     }
   }
   return -1;

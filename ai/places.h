@@ -19,9 +19,9 @@ bool besideLand(const Think& t, int64_t cell, int64_t land);
 // An idle villager not yet building this think, else a home gatherer; -1.
 int64_t pickBuilder(const Think& t);
 
-// A top-left cell for the building around the fixed-point point: rings r0 to
-// r1 keeping a one-cell walkway around it, then farther out, then without
-// the walkway; -1 if none.
+// A top-left cell for the building around the fixed-point point, where no
+// visible unit stands: rings r0 to r1 keeping a one-cell walkway around it,
+// then farther out, then without the walkway; -1 if none.
 int64_t siteNear(Think& t, int64_t type, int64_t x, int64_t y, int64_t r0, int64_t r1);
 int64_t siteSearch(Think& t, int64_t type, int64_t x, int64_t y, int64_t r0, int64_t r1, bool margin);
 bool hasMargin(const Think& t, int64_t cell, int64_t n);

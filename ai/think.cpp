@@ -1,5 +1,7 @@
 #include "ai/think.h"
 
+#include <algorithm>
+
 #include "sim/fixed.h"
 #include "sim/hpa.h"
 
@@ -77,6 +79,16 @@ int64_t Think::mineWorkers(int64_t mine) {
   const auto [it, fresh] = mineWorkers_.try_emplace(mine, 0);
   if (fresh) it->second = view.mineWorkers(mine);
   return it->second;
+}
+
+bool Think::unitOn(int64_t cell) {
+  if (!haveUnitCells_) {
+    for (const int64_t e : seen())
+      if (view.isUnit(e)) unitCells_.push_back(cellOf(e));
+    std::sort(unitCells_.begin(), unitCells_.end());
+    haveUnitCells_ = true;
+  }
+  return std::binary_search(unitCells_.begin(), unitCells_.end(), cell);
 }
 
 int64_t Think::cellAt(int64_t x, int64_t y) const {

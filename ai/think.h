@@ -61,6 +61,8 @@ struct Think {
   std::vector<int64_t> underConstruction() const;
   bool constructing(int64_t type) const;
   int64_t mineWorkers(int64_t mine);
+  // Some unit the player can see stands on the cell.
+  bool unitOn(int64_t cell);
   // Own units inside a building, a mine or a ship are off the map.
   bool inside(int64_t unit) const { return !view.canSee(unit); }
   bool insideBuilding(int64_t unit) const { return inside(unit) && !view.aboard(unit); }
@@ -78,6 +80,8 @@ struct Think {
   std::vector<int64_t> seen_;
   bool haveSeen_ = false;
   std::map<int64_t, int64_t> mineWorkers_;
+  std::vector<int64_t> unitCells_;  // sorted; filled at the first unitOn
+  bool haveUnitCells_ = false;
 };
 
 // Squared distance between two fixed-point points.

@@ -36,7 +36,9 @@ std::shared_ptr<const WorldMap> earth() {
 }
 
 // Linux keeps the peak resident size in VmHWM; writing 5 to clear_refs
-// starts it again from the present size, so each match gets its own peak.
+// starts it again from the present size. What the process already holds
+// (an earlier match's freed heap, the Earth map) still counts, so a match's
+// own figure comes from running it alone: --benchmark_filter=Match/earth/8$
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 int64_t peakMemoryBytes() {
   std::ifstream in("/proc/self/status");

@@ -43,6 +43,8 @@ TEST(MatchCommand, MistakesOnTheCommandLineExitWithTwoAndNameTheProblem) {
       {"match --ticks 1", "--ticks: Value 1 not in range"},
       {"match --hash-every 0", "--hash-every: Value 0 not in range"},
       {"match --map random --flavour soup", "--flavour 'soup' is not a map flavour"},
+      {"match --seeds 3 --json", "--json excludes --seeds"},
+      {"match --seeds 3 --record x.qvr", "--record excludes --seeds"},
       {"replay", "file is required"},
   };
   for (const Case& c : cases) {
@@ -95,6 +97,16 @@ TEST(MatchCommand, TheSameSeedPlaysTheSameMatch) {
   const auto a = lines(first.out), b = lines(second.out);
   ASSERT_GE(a.size(), 8u);
   EXPECT_TRUE(std::equal(a.begin(), a.begin() + 8, b.begin()));
+}
+
+TEST(MatchCommand, SeveralSeedsGiveOneTableRowEach) {
+  const auto run = runSim("match --map random --size 64 --seed 7 --players 2 --ticks 30 --seeds 2");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto out = lines(run.out);
+  ASSERT_EQ(out.size(), 4u) << run.out;
+  EXPECT_EQ(out[0], "| seed | winner | ticks | units at the end | in the Classical Age | CPU s |");
+  EXPECT_EQ(out[2].rfind("| 7 | none | 30 | rome ", 0), 0u) << out[2];
+  EXPECT_EQ(out[3].rfind("| 8 | none | 30 | rome ", 0), 0u) << out[3];
 }
 
 TEST(MatchCommand, ARecordedMatchReplaysWithEveryHashEqual) {

@@ -34,6 +34,7 @@ struct MatchOptions {
   int64_t hashEvery = 0;  // 0: no hash lines
   bool json = false;
   std::string record;
+  int64_t seeds = 1;  // matches to play, with seeds seed, seed + 1, ...
 };
 
 // A replay keeps a hash this often when --hash-every does not say.
@@ -100,13 +101,14 @@ struct Outcome {
   std::optional<std::string> winner;
   double wallSeconds;
   double cpuSeconds;  // of the match alone
+  int64_t worstTickNanos, worstThinkNanos;
 };
 
 double gameSecondsPerSecond(const Outcome& o) {
   return o.wallSeconds > 0 ? static_cast<double>(o.stepped) * kTickSeconds / o.wallSeconds : 0;
 }
 
-nlohmann::ordered_json summaryJson(const Outcome& o, const std::vector<PlayerSummary>& players, const MatchStats& stats) {
+nlohmann::ordered_json summaryJson(const Outcome& o, const std::vector<PlayerSummary>& players) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const PlayerSummary& p : players) {
     nlohmann::ordered_json units = nlohmann::ordered_json::object(), buildings = nlohmann::ordered_json::object(),
@@ -125,16 +127,14 @@ nlohmann::ordered_json summaryJson(const Outcome& o, const std::vector<PlayerSum
                     {"killed", p.tally.killed},
                     {"lost", p.tally.lost}});
   }
-  int64_t worstThink = 0;
-  for (const PlayerTally& t : stats.players()) worstThink = std::max(worstThink, t.worstThinkNanos);
   return {{"ticks", o.ticks},
           {"winner", o.winner ? nlohmann::ordered_json(*o.winner) : nlohmann::ordered_json(nullptr)},
           {"players", list},
           {"wallSeconds", o.wallSeconds},
           {"gameSecondsPerSecond", gameSecondsPerSecond(o)},
           {"cpuSeconds", o.cpuSeconds},
-          {"worstTickMs", static_cast<double>(stats.worstTickNanos()) / 1e6},
-          {"worstThinkMs", static_cast<double>(worstThink) / 1e6},
+          {"worstTickMs", static_cast<double>(o.worstTickNanos) / 1e6},
+          {"worstThinkMs", static_cast<double>(o.worstThinkNanos) / 1e6},
           {"peakResidentBytes", peakResidentBytes()}};
 }
 
@@ -169,17 +169,26 @@ void printSummary(const Outcome& o, int64_t limit, const std::vector<PlayerSumma
   std::cout << line;
 }
 
-void runMatch(const MatchOptions& o) {
+struct Played {
+  Outcome outcome;
+  std::vector<PlayerSummary> players;
+};
+
+// Plays one match with this seed (of the random map and the match), printing
+// hash lines and recording as the options say.
+Played playMatch(const MatchOptions& o, int64_t seed) {
   const std::vector<int64_t> civs = playerCivs(o);
   const auto players = static_cast<int64_t>(civs.size());
+  MapChoice choice = o.map;
+  choice.seed = seed;
   std::vector<int64_t> starts;
-  const auto map = o.map.load(players, &starts);
+  const auto map = choice.load(players, &starts);
   if (starts.empty()) starts = earthStarts(*map, civs);
   const VictoryCondition victory = parseVictory(o.victory);
 
   std::set<int64_t> everyone;
   for (int64_t p = 0; p < players; ++p) everyone.insert(p);
-  const auto c = GameController::start(map, civs, o.map.seed, starts, victory, {.computer = everyone});
+  const auto c = GameController::start(map, civs, seed, starts, victory, {.computer = everyone});
   MatchStats stats;
   c->setProbe(&stats);
   const CivSim& sim = c->sim();
@@ -187,10 +196,11 @@ void runMatch(const MatchOptions& o) {
   const int64_t hashEvery = o.hashEvery > 0 ? o.hashEvery : kDefaultReplayHashEvery;
   std::optional<ReplayRecorder> recorder;
   if (!o.record.empty()) {
-    ReplaySettings s{o.map.map, o.map.flavour, o.map.size, o.map.seed, mapHash(*map), victory, hashEvery, {}};
-    for (int64_t p = 0; p < players; ++p)
-      s.players.push_back({c->ids()[static_cast<std::size_t>(p)], std::string(c->civs()[static_cast<std::size_t>(p)].name),
-                           civs[static_cast<std::size_t>(p)], starts[static_cast<std::size_t>(p)], true});
+    ReplaySettings s{choice.map, choice.flavour, choice.size, seed, mapHash(*map), victory, hashEvery, {}};
+    for (int64_t p = 0; p < players; ++p) {
+      const auto at = static_cast<std::size_t>(p);
+      s.players.push_back({c->ids()[at], std::string(c->civs()[at].name), civs[at], starts[at], true});
+    }
     try {
       recorder.emplace(o.record, s);
     } catch (const ReplayError& e) {
@@ -233,14 +243,40 @@ void runMatch(const MatchOptions& o) {
       throw Exit{kExitFailed};
     }
   }
-
+  int64_t worstThink = 0;
+  for (const PlayerTally& t : stats.players()) worstThink = std::max(worstThink, t.worstThinkNanos);
   const auto result = sim.result();
-  const Outcome outcome{sim.world.tick, stats.ticks(), result ? *result : std::nullopt, wall, cpu};
-  const auto summaries = stats.summary(sim);
+  return {{sim.world.tick, stats.ticks(), result ? *result : std::nullopt, wall, cpu, stats.worstTickNanos(), worstThink},
+          stats.summary(sim)};
+}
+
+// One row of the table of --seeds: how each match ended.
+void printRow(int64_t seed, const Played& m) {
+  std::string units, classical;
+  for (const PlayerSummary& p : m.players) {
+    int64_t n = 0;
+    for (const auto& [type, count] : p.units) n += count;
+    units += (units.empty() ? "" : ", ") + p.id + " " + (p.alive ? std::to_string(n) : "out");
+    if (p.age > 0) classical += (classical.empty() ? "" : ", ") + p.id;
+  }
+  char cpu[32];
+  std::snprintf(cpu, sizeof cpu, "%.1f", m.outcome.cpuSeconds);
+  std::cout << "| " << seed << " | " << m.outcome.winner.value_or("none") << " | " << m.outcome.ticks << " | " << units
+            << " | " << (classical.empty() ? "none" : classical) << " | " << cpu << " |" << std::endl;
+}
+
+void runMatch(const MatchOptions& o) {
+  if (o.seeds > 1) {
+    std::cout << "| seed | winner | ticks | units at the end | in the Classical Age | CPU s |\n"
+              << "|---|---|---|---|---|---|\n";
+    for (int64_t k = 0; k < o.seeds; ++k) printRow(o.map.seed + k, playMatch(o, o.map.seed + k));
+    return;
+  }
+  const Played m = playMatch(o, o.map.seed);
   if (o.json)
-    std::cout << summaryJson(outcome, summaries, stats).dump() << '\n';
+    std::cout << summaryJson(m.outcome, m.players).dump() << '\n';
   else
-    printSummary(outcome, o.ticks, summaries);
+    printSummary(m.outcome, o.ticks, m.players);
 }
 
 }  // namespace
@@ -263,11 +299,17 @@ void addMatchCommand(CLI::App& root) {
       ->capture_default_str()
       ->type_name("MAX")
       ->check(CLI::Range(int64_t{2}, int64_t{1} << 40));
-  cmd->add_option("--hash-every", o.hashEvery, "Print {\"tick\":T,\"hash\":H} whenever the tick is a multiple of K")
+  auto* hashEvery = cmd->add_option("--hash-every", o.hashEvery, "Print {\"tick\":T,\"hash\":H} whenever the tick is a multiple of K")
       ->type_name("K")
       ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
-  cmd->add_flag("--json", o.json, "Print the summary as one JSON object");
-  cmd->add_option("--record", o.record, "Save the match as a replay")->type_name("FILE");
+  auto* json = cmd->add_flag("--json", o.json, "Print the summary as one JSON object");
+  auto* record = cmd->add_option("--record", o.record, "Save the match as a replay")->type_name("FILE");
+  cmd->add_option("--seeds", o.seeds, "Play N matches, seeds --seed to --seed + N - 1, and print one table row for each")
+      ->type_name("N")
+      ->check(CLI::Range(int64_t{1}, int64_t{10000}))
+      ->excludes(record)
+      ->excludes(hashEvery)
+      ->excludes(json);
   cmd->callback([] { runMatch(o); });
 }
 
