@@ -132,12 +132,14 @@ void WorldRenderer::paint(const DrawTarget& target) {
 
 void WorldRenderer::buildFrame() {
   zoom_ = camera_.zoom();
-  const CivSim& sim = match_.sim();
-  std::vector<std::uint32_t> colours;
-  for (std::size_t p = 0; p < match_.view().players().size(); ++p) {
-    colours.push_back(match_.civOf(static_cast<int64_t>(p)).color);
+  const Territory& territory = match_.sim().territory;
+  if (territory.territoryStamp() != overlay_.version()) {
+    std::vector<std::uint32_t> colours;
+    for (std::size_t p = 0; p < match_.view().players().size(); ++p) {
+      colours.push_back(match_.civOf(static_cast<int64_t>(p)).color);
+    }
+    overlay_.update(territory.territoryClaims(), territory.territoryStamp(), colours);
   }
-  overlay_.update(sim.territory.territoryClaims(), sim.territory.territoryStamp(), colours);
 
   ground_.clear();
   over_.clear();
