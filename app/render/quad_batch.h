@@ -1,6 +1,6 @@
 #pragma once
 // Textured quads collected on the CPU and drawn with one call per texture:
-// the overview picture at far zoom and, later, the sprite batch.
+// the overview picture at far zoom, and the minimap.
 
 #include "app/render/gl_shader.h"
 #include "app/render/gl_texture.h"

@@ -7,10 +7,10 @@
 
 #include "app/render/asset_locator.h"
 #include "app/render/gl_framebuffer.h"
-#include "app/render/gl_window.h"
 #include "app/render/iso_camera.h"
 #include "app/render/terrain_data.h"
 #include "app/render/terrain_layer.h"
+#include "bench_gl.h"
 #include "map/world_map.h"
 
 #include <cstdlib>
@@ -32,17 +32,7 @@ std::shared_ptr<const qv::WorldMap> earth() {
   return map;
 }
 
-qv::GlWindow* glWindow() {
-  static std::unique_ptr<qv::GlWindow> window = []() -> std::unique_ptr<qv::GlWindow> {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      return std::make_unique<qv::GlWindow>(qv::WindowSettings{"bench", 64, 64});
-    } catch (const qv::WindowError&) {
-      return nullptr;
-    }
-  }();
-  return window.get();
-}
+using qv::bench::glWindow;
 
 void settle(qv::EventLoop& loop, const qv::Future<qv::Done>& done) {
   while (!done.ready()) loop.runDue(loop.now());

@@ -1,0 +1,221 @@
+// Giving villagers work: shares of the village, miners, farms, the memory of
+// resources they could not reach, hunting, and rebalancing.
+#include <gtest/gtest.h>
+
+#include "ai/gatherers.h"
+#include "ai_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::commandsOf;
+using test::Village;
+
+// Who received a gather order, and where.
+std::map<int64_t, int64_t> gatherOrders(const std::vector<Command>& commands) {
+  std::map<int64_t, int64_t> out;
+  for (const GatherAt& g : commandsOf<GatherAt>(commands))
+    for (const int64_t u : g.units) out[u] = g.cell;
+  return out;
+}
+
+bool named(const std::vector<Command>& commands, int64_t unit) {
+  bool found = false;
+  for (const Command& c : commands) {
+    std::visit(
+        [&](const auto& v) {
+          if constexpr (requires { v.units; }) found = found || std::count(v.units.begin(), v.units.end(), unit) > 0;
+          if constexpr (requires { v.builders; })
+            found = found || std::count(v.builders.begin(), v.builders.end(), unit) > 0;
+        },
+        c.value());
+  }
+  return found;
+}
+
+// Sets a worker busy on a resource, as the view shows it.
+void working(Village& v, int64_t villager, int64_t resource, int64_t target = -1) {
+  v.w.order[villager] = orders::gather;
+  v.w.carryType[villager] = resource;
+  v.w.target[villager] = target;
+}
+
+// With plenty of houses, stocks between the short and the rich marks and too
+// little wood for a barracks: the think only hands out work.
+void quiet(Village& v) { v.player(0).resources = {300, 170, 300, 300}; }
+
+TEST(AiGatherers, TwoIdleVillagersGetTwoFarmsAndTheSecondBuildsOneWhenThereIsOnlyOne) {
+  Village v(2, 4);
+  const int64_t a = v.building(buildings::farm, 30, 30), b = v.building(buildings::farm, 34, 30);
+  v.player(0).resources = {0, 0, 0, 0};
+  auto orders = gatherOrders(v.think());
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[v.people[0]], v.w.occupancy.occupant(orders[v.people[0]]) == a ? v.cell(31, 31) : v.cell(35, 31));
+  EXPECT_NE(v.w.occupancy.occupant(orders[v.people[0]]), v.w.occupancy.occupant(orders[v.people[1]]));
+  EXPECT_EQ(v.w.occupancy.occupant(orders[v.people[0]]), a);
+  EXPECT_EQ(v.w.occupancy.occupant(orders[v.people[1]]), b);
+
+  // One free farm: the second farmer builds its own, if 60 wood are left.
+  Village one(2, 4);
+  one.building(buildings::farm, 30, 30);
+  one.player(0).resources = {0, 60, 0, 0};
+  const auto commands = one.think();
+  EXPECT_EQ(gatherOrders(commands).size(), 1u);
+  const auto placed = commandsOf<PlaceBuilding>(commands);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].buildingType, buildings::farm);
+  EXPECT_EQ(placed[0].builders, std::vector<int64_t>{one.people[1]});
+  one.player(0).resources = {0, 59, 0, 0};
+  EXPECT_TRUE(commandsOf<PlaceBuilding>(one.think()).empty());
+}
+
+TEST(AiGatherers, AResourceGivenUpOnWithin300TicksIsAvoidedFor1800) {
+  Village v(1, 4);
+  const int64_t near = v.cell(18, 26), far = v.cell(10, 26);
+  v.sim.setup.setFeature(near, features::berries);
+  v.sim.setup.setFeature(far, features::berries);
+  v.w.tick = 1000;
+  AiState& memory = v.ai.state();
+  memory.lastSent[v.people[0]] = {near, 701};  // 299 ticks ago, and now idle again
+  memory.avoid[v.cell(40, 40)] = 999;          // expired: forgotten
+  EXPECT_EQ(gatherOrders(v.think())[v.people[0]], far);
+  EXPECT_EQ(memory.avoid.at(near), 2800);
+  EXPECT_FALSE(memory.avoid.contains(v.cell(40, 40)));
+  EXPECT_EQ(memory.lastSent.at(v.people[0]).cell, far);
+  EXPECT_EQ(memory.lastSent.at(v.people[0]).tick, 1000);
+
+  // Sent 300 ticks ago: it worked there a while, nothing is avoided.
+  Village w(1, 4);
+  w.sim.setup.setFeature(near, features::berries);
+  w.w.tick = 1000;
+  w.ai.state().lastSent[w.people[0]] = {near, 700};
+  EXPECT_EQ(gatherOrders(w.think())[w.people[0]], near);
+  EXPECT_TRUE(w.ai.state().avoid.empty());
+}
+
+TEST(AiGatherers, HuntersAreNotSentToAnAnimalOnAnAvoidedCell) {
+  Village v(1, 4);
+  const int64_t stuck = v.unit(units::animal, 16, 28, kNature);
+  const int64_t free = v.unit(units::animal, 8, 28, kNature);
+  v.ai.state().avoid[v.cell(16, 28)] = 5000;
+  const auto attacks = commandsOf<AttackTarget>(v.think());
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].target, free);
+  EXPECT_NE(attacks[0].target, stuck);
+  EXPECT_EQ(v.ai.state().lastSent.at(v.people[0]).cell, v.cell(8, 28));
+}
+
+TEST(AiGatherers, HuntersLeaveAnimalsStandingWhereNobodyCanStep) {
+  Village v(2, 4);
+  const int64_t onBush = v.unit(units::animal, 16, 28, kNature);
+  v.sim.setup.setFeature(v.cell(16, 28), features::berries);
+  const int64_t underHouse = v.unit(units::animal, 9, 9, kNature);  // the first house covers (8..9, 8..9)
+  // The first villager is already running after the one on the bush.
+  v.w.order[v.people[0]] = orders::attack;
+  v.w.target[v.people[0]] = onBush;
+  v.w.group[v.people[0]] = 0;
+  const auto commands = v.think();
+  for (const AttackTarget& a : commandsOf<AttackTarget>(commands)) {
+    EXPECT_NE(a.target, onBush);
+    EXPECT_NE(a.target, underHouse);
+  }
+  // Both villagers are given other work: the bush itself, for instance.
+  const auto orders = gatherOrders(commands);
+  EXPECT_TRUE(orders.contains(v.people[0]));
+  EXPECT_TRUE(orders.contains(v.people[1]));
+}
+
+TEST(AiGatherers, MinersAndVillagersBoundForAMineCountForItsResource) {
+  // Food and wood workers, villagers walking into the gold mine (still
+  // carrying wood), miners digging inside it, and one idle villager, who
+  // goes where the village falls shortest of its shares: berries, a tree
+  // or the mine.
+  struct Case {
+    const char* name;
+    int64_t food, wood, walkers, miners;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // 12 at work with the miners: food 6 wanted, 5 there; wood 4 of 3; gold 1 of 2.
+      {"miners count, for gold", 5, 3, 0, 2, "berries"},
+      // 10 at work: gold 1 wanted, and the walker is it.
+      {"a walker counts for gold", 5, 3, 1, 0, "berries"},
+      {"nobody on gold", 6, 3, 0, 0, "mine"},
+  };
+  for (const Case& c : cases) {
+    Village v(c.food + c.wood + c.walkers + 1, 4);
+    v.player(0).resources = {300, 99, 300, 300};  // no lumber camp, no barracks
+    const int64_t mine = v.building(buildings::mine, 30, 30);
+    v.w.carryType[mine] = kGold;
+    v.w.amount[v.w.footprintOrigin(mine)] = 500;
+    std::size_t k = 0;
+    for (int64_t n = 0; n < c.food; ++n) working(v, v.people[k++], kFood);
+    for (int64_t n = 0; n < c.wood; ++n) working(v, v.people[k++], kWood);
+    for (int64_t n = 0; n < c.walkers; ++n) working(v, v.people[k++], kWood, mine);
+    for (int64_t n = 0; n < c.miners; ++n) v.w.container[v.unit(units::villager, 31, 31)] = mine;
+    const int64_t berries = v.cell(25, 26), tree = v.cell(12, 30);
+    v.sim.setup.setFeature(berries, features::berries);
+    v.sim.setup.setFeature(tree, features::tree);
+    const int64_t sent = gatherOrders(v.think())[v.people[k]];
+    const std::string where = sent == berries ? "berries" : sent == tree ? "tree" : sent == v.cell(31, 31) ? "mine" : "?";
+    EXPECT_EQ(where, c.expected) << c.name;
+  }
+}
+
+TEST(AiGatherers, NobodyIsSentToDigAtADepositWithoutAMine) {
+  // Gold is the short share, but a mine needs 150 wood (and a camp 100): the
+  // villager goes to the trees rather than to the bare deposit.
+  Village v(10, 4);
+  v.player(0).resources = {300, 99, 300, 300};
+  for (int64_t k = 0; k < 5; ++k) working(v, v.people[k], kFood);
+  for (int64_t k = 5; k < 9; ++k) working(v, v.people[k], kWood);
+  for (const int64_t c : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)}) v.w.feature[c] = features::gold;
+  v.w.amount[v.cell(26, 26)] = 1000;
+  v.sim.setup.setFeature(v.cell(12, 30), features::tree);
+  EXPECT_EQ(gatherOrders(v.think())[v.people[9]], v.cell(12, 30));
+}
+
+TEST(AiGatherers, IdleVillagersStaffTheMineOfTheShortResource) {
+  Village v(10, 4);
+  quiet(v);
+  for (int64_t k = 0; k < 5; ++k) working(v, v.people[k], kFood);
+  for (int64_t k = 5; k < 9; ++k) working(v, v.people[k], kWood);
+  const int64_t mine = v.building(buildings::mine, 30, 30);
+  v.w.carryType[mine] = kGold;
+  v.w.amount[v.w.footprintOrigin(mine)] = 500;
+  EXPECT_EQ(gatherOrders(v.think())[v.people[9]], v.cell(31, 31));
+  // An unfinished mine is helped instead.
+  v.w.progress[mine] = 10;
+  const auto help = commandsOf<HelpBuild>(v.think());
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].building, mine);
+}
+
+TEST(AiGatherers, ATakenOffWorkerOnlyMovesToWorkOnAnotherResource) {
+  // Wood is rich and food short by stock; by shares the village wants wood.
+  Village v(8, 4);
+  v.player(0).resources = {100, 900, 300, 300};
+  for (int64_t k = 0; k < 6; ++k) working(v, v.people[k], kFood);
+  for (int64_t k = 6; k < 8; ++k) working(v, v.people[k], kWood);
+  const int64_t tree = v.cell(12, 30);
+  v.sim.setup.setFeature(tree, features::tree);
+  v.ai.state().lastSent[v.people[6]] = {tree, -50};
+  v.w.tick = 0;
+  const auto commands = v.think();
+  EXPECT_FALSE(named(commands, v.people[6]));
+  EXPECT_FALSE(named(commands, v.people[7]));
+  EXPECT_TRUE(v.ai.state().lastSent.contains(v.people[6]));  // it did not give up
+  EXPECT_TRUE(v.ai.state().avoid.empty());
+
+  // By shares the village wants food: the first wood gatherer goes to it.
+  Village w(4, 4);
+  w.player(0).resources = {100, 900, 300, 300};
+  working(w, w.people[0], kFood);
+  for (int64_t k = 1; k < 4; ++k) working(w, w.people[k], kWood);
+  w.sim.setup.setFeature(w.cell(25, 26), features::berries);
+  const auto orders = gatherOrders(w.think());
+  EXPECT_EQ(orders.at(w.people[1]), w.cell(25, 26));
+}
+
+}  // namespace
+}  // namespace qv

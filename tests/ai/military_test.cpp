@@ -1,0 +1,252 @@
+// The army: the ruler, scouts, defence, attack waves, soldiers away from
+// home, and the last stand without a town centre.
+#include <gtest/gtest.h>
+
+#include "ai/military.h"
+#include "ai_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::AiWorld;
+using test::commandsOf;
+using test::countOf;
+using test::drawnMap;
+using test::Village;
+
+// Two lands 48 cells high split by a strait: home west of column 20, the
+// other east of column 27.
+std::shared_ptr<const WorldMap> twoLands() {
+  std::vector<std::string> rows(48, std::string(20, '.') + std::string(8, '~') + std::string(20, '.'));
+  return drawnMap(rows);
+}
+
+std::vector<int64_t> soldiersAt(AiWorld& a, int64_t count, int64_t cx, int64_t cy, int64_t owner = 0) {
+  std::vector<int64_t> out;
+  for (int64_t k = 0; k < count; ++k) out.push_back(a.unit(units::spearman, cx + k % 4, cy + k / 4, owner));
+  return out;
+}
+
+std::vector<MoveUnits> attackMoves(const std::vector<Command>& commands) {
+  std::vector<MoveUnits> out;
+  for (const MoveUnits& m : commandsOf<MoveUnits>(commands))
+    if (m.attackMove) out.push_back(m);
+  return out;
+}
+
+TEST(AiMilitary, WavesOfEightThenTwelveAtMostOneEvery600Ticks) {
+  Village v(0, 4);
+  const int64_t enemy = v.building(buildings::barracks, 40, 40, 1);
+  auto army = soldiersAt(v, 7, 14, 30);
+  v.w.tick = 1000;
+  EXPECT_TRUE(attackMoves(v.think()).empty());  // 7 are not a wave
+  army.push_back(v.unit(units::spearman, 18, 32));
+  auto waves = attackMoves(v.think());
+  ASSERT_EQ(waves.size(), 1u);
+  EXPECT_EQ(waves[0].units, army);
+  EXPECT_EQ(waves[0].formation, Formation::line);
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(v.w.x[enemy], v.w.y[enemy]));
+  EXPECT_EQ(v.ai.state().lastAttack, 1000);
+  EXPECT_EQ(v.ai.state().waveSize, 12);
+
+  // The wave left; 11 new soldiers wait for the 12th.
+  for (const int64_t s : army) v.w.kind[s] = kinds::dead;
+  army = soldiersAt(v, 11, 14, 30);
+  v.w.tick = 1700;
+  EXPECT_TRUE(attackMoves(v.think()).empty());
+  army.push_back(v.unit(units::spearman, 18, 33));
+  v.w.tick = 1600;  // within 600 ticks of the last wave
+  EXPECT_TRUE(attackMoves(v.think()).empty());
+  v.w.tick = 1601;
+  EXPECT_EQ(attackMoves(v.think()).size(), 1u);
+  EXPECT_EQ(v.ai.state().waveSize, 16);
+}
+
+TEST(AiMilitary, WavesGrowByFourUpToThirtyTwo) {
+  Village v(0, 4);
+  v.building(buildings::barracks, 40, 40, 1);
+  std::vector<int64_t> sizes;
+  soldiersAt(v, 40, 8, 28);
+  for (int64_t k = 0; k < 9; ++k) {
+    v.w.tick = 1000 + 601 * k;
+    v.think();
+    sizes.push_back(v.ai.state().waveSize);
+  }
+  EXPECT_EQ(sizes, (std::vector<int64_t>{12, 16, 20, 24, 28, 32, 32, 32, 32}));
+}
+
+TEST(AiMilitary, TheFirstWaveGoesToARandomEnemyStartWhenNoBuildingIsKnown) {
+  Village v(0, 4);
+  const std::vector<int64_t> starts{v.cell(40, 5), v.cell(5, 40)};
+  v.ai.state().enemyStarts = starts;
+  soldiersAt(v, 8, 14, 30);
+  Rng copy = v.ai.state().rng;
+  const int64_t start = starts[static_cast<std::size_t>(copy.nextInt(2))];
+  const auto waves = attackMoves(v.think());
+  ASSERT_EQ(waves.size(), 1u);
+  EXPECT_EQ(waves[0].x, cellCentre(start % 48));
+  EXPECT_EQ(waves[0].y, cellCentre(start / 48));
+}
+
+TEST(AiMilitary, ScoutsAreSentOutOnceEvenIfTheyDie) {
+  Village v(0, 4);
+  v.ai.state().enemyStarts = {v.cell(40, 40)};
+  const int64_t scout = v.unit(units::scout, 25, 25);
+  auto moves = commandsOf<MoveUnits>(v.think());
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, std::vector<int64_t>{scout});
+  EXPECT_FALSE(moves[0].attackMove);
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(cellCentre(40), cellCentre(40)));
+  EXPECT_TRUE(v.ai.state().scouted);
+  v.w.kind[scout] = kinds::dead;
+  v.unit(units::scout, 25, 25);
+  EXPECT_TRUE(commandsOf<MoveUnits>(v.think()).empty());
+}
+
+TEST(AiMilitary, AnEnemyNearTheTownCentrePullsEverySoldierAndHoldsTheWaves) {
+  Village v(0, 4);
+  v.building(buildings::barracks, 40, 40, 1);
+  auto army = soldiersAt(v, 8, 14, 30);
+  v.w.order[army[1]] = orders::move;
+  v.w.group[army[1]] = 0;  // on its way somewhere
+  v.w.order[army[2]] = orders::attack;
+  const int64_t raider = v.unit(units::scout, 30, 30, 1);  // 11 cells from the town centre's centre
+  const auto attacks = commandsOf<AttackTarget>(v.think());
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].target, raider);
+  std::vector<int64_t> expected = army;
+  expected.erase(expected.begin() + 2);  // already fighting
+  EXPECT_EQ(attacks[0].units, expected);
+  EXPECT_EQ(v.ai.state().waveSize, 8);  // no wave this think
+  // Out of 14 cells: no threat, the wave leaves.
+  v.w.x[raider] = cellCentre(40);
+  v.w.y[raider] = cellCentre(10);
+  v.w.order[army[2]] = orders::idle;
+  v.w.order[army[1]] = orders::idle;
+  v.w.group[army[1]] = -1;
+  EXPECT_TRUE(commandsOf<AttackTarget>(v.think()).empty());
+  EXPECT_EQ(v.ai.state().waveSize, 12);
+}
+
+TEST(AiMilitary, SoldiersThatCouldNotReachARaiderAreNotSentAgainstItFor300Ticks) {
+  Village v(0, 4);
+  v.building(buildings::barracks, 40, 40, 1);
+  const auto army = soldiersAt(v, 8, 14, 30);
+  const int64_t raider = v.unit(units::spearman, 30, 30, 1);
+  v.w.tick = 1000;
+  ASSERT_EQ(commandsOf<AttackTarget>(v.think()).size(), 1u);
+  // Ten ticks on they stand idle again: it could not be reached. They are
+  // not sent again; the raider no longer holds the wave back.
+  v.w.tick = 1010;
+  auto commands = v.think();
+  EXPECT_TRUE(commandsOf<AttackTarget>(commands).empty());
+  EXPECT_EQ(attackMoves(commands).size(), 1u);
+  // A soldier new to the town is sent against it; 300 ticks on, all are.
+  for (const int64_t s : army) v.w.kind[s] = kinds::dead;
+  const auto fresh = soldiersAt(v, 2, 14, 34);
+  v.w.tick = 1020;
+  auto attacks = commandsOf<AttackTarget>(v.think());
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].units, fresh);
+  EXPECT_EQ(attacks[0].target, raider);
+  v.w.tick = 1319;
+  EXPECT_TRUE(commandsOf<AttackTarget>(v.think()).empty());
+  v.w.tick = 1320;
+  EXPECT_EQ(commandsOf<AttackTarget>(v.think()).size(), 1u);
+}
+
+TEST(AiMilitary, ShipsAndEnemiesAcrossTheWaterAreNoThreatToSoldiers) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 12, 20);
+  a.building(buildings::barracks, 40, 20, 1);
+  soldiersAt(a, 8, 6, 28);
+  a.unit(units::warGalley, 22, 22, 1);   // in the strait, 8 cells off
+  a.unit(units::spearman, 29, 22, 1);    // across it, 15 cells off
+  a.unit(units::archer, 28, 14, 1);      // across it, 14 cells off
+  const auto commands = a.think(ai);
+  EXPECT_TRUE(commandsOf<AttackTarget>(commands).empty());
+}
+
+TEST(AiMilitary, SoldiersAwayFromHomeOnlyPressOnToTargetsOnTheirOwnLand) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  const int64_t target = a.building(buildings::house, 40, 40, 1);
+  const auto east = soldiersAt(a, 3, 32, 10);  // across the strait, away from home
+  const auto west = soldiersAt(a, 2, 14, 40);  // at home's far end, away from home, on the wrong land
+  auto moves = attackMoves(a.think(ai));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, east);
+  EXPECT_EQ(moves[0].formation, Formation::box);
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[target], a.w.y[target]));
+  // Still idle there (the way was blocked): not sent again within 300 ticks.
+  a.w.tick = 299;
+  EXPECT_TRUE(attackMoves(a.think(ai)).empty());
+  a.w.tick = 300;
+  EXPECT_EQ(attackMoves(a.think(ai)).size(), 1u);
+  // The target across the water falls and the nearest is on home land: the
+  // eastern soldiers are not ordered, the western ones are.
+  a.w.kind[target] = kinds::dead;
+  const int64_t homeTarget = a.building(buildings::house, 16, 44, 1);
+  moves = attackMoves(a.think(ai));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, west);
+  EXPECT_EQ(moves[0].x, a.w.x[homeTarget]);
+}
+
+TEST(AiMilitary, AWaveForATargetOverseasWaitsAtHomeWithoutATransport) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 8, 20);
+  a.building(buildings::house, 40, 20, 1);
+  soldiersAt(a, 8, 4, 28);
+  a.w.tick = 1000;
+  EXPECT_TRUE(attackMoves(a.think(ai)).empty());
+  EXPECT_TRUE(commandsOf<Board>(a.think(ai)).empty());
+  EXPECT_EQ(ai.state().waveSize, 8);
+  EXPECT_EQ(ai.state().lastAttack, -100000);
+}
+
+TEST(AiMilitary, UnderRegicideTheRulerGoesIntoTheNearestShelterOnItsLand) {
+  Village v(0, 4);
+  v.w.victory = VictoryCondition::regicide;
+  const int64_t far = v.building(buildings::tower, 40, 40);
+  const int64_t ruler = v.unit(units::king, 26, 27);
+  auto garrison = commandsOf<Garrison>(v.think());
+  ASSERT_EQ(garrison.size(), 1u);
+  EXPECT_EQ(garrison[0].units, std::vector<int64_t>{ruler});
+  EXPECT_EQ(garrison[0].building, v.tc);
+  EXPECT_NE(garrison[0].building, far);
+  v.w.order[ruler] = orders::garrison;  // on its way
+  EXPECT_TRUE(commandsOf<Garrison>(v.think()).empty());
+  v.w.order[ruler] = orders::idle;
+  v.w.container[ruler] = v.tc;  // inside
+  EXPECT_TRUE(commandsOf<Garrison>(v.think()).empty());
+  // Not under conquest.
+  v.w.container[ruler] = -1;
+  v.w.victory = VictoryCondition::conquest;
+  EXPECT_TRUE(commandsOf<Garrison>(v.think()).empty());
+}
+
+TEST(AiMilitary, WithoutATownCentreEverythingAttacksEvery300Ticks) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  const int64_t target = a.building(buildings::house, 40, 40, 1);
+  const int64_t villager = a.unit(units::villager, 5, 5);
+  const int64_t spear = a.unit(units::spearman, 6, 5);
+  a.unit(units::fishingBoat, 22, 5);
+  a.w.tick = 500;
+  auto moves = attackMoves(a.think(ai));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, (std::vector<int64_t>{villager, spear}));
+  EXPECT_EQ(moves[0].x, a.w.x[target]);
+  EXPECT_EQ(ai.state().lastAttack, 500);
+  a.w.tick = 799;
+  EXPECT_TRUE(a.think(ai).empty());
+  a.w.tick = 800;
+  EXPECT_EQ(attackMoves(a.think(ai)).size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv

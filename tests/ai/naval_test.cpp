@@ -1,0 +1,250 @@
+// The AI at sea: what it learns of the seas, its dock, boats and galleys,
+// settling trips and the landings they must really make.
+#include <gtest/gtest.h>
+
+#include "ai/geography.h"
+#include "ai/naval.h"
+#include "ai_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::AiWorld;
+using test::commandsOf;
+using test::countOf;
+using test::drawnMap;
+
+// 64 x 64: home land west of column 16; east of it an upper sea A (rows 0 to
+// 30) and a lower sea C (rows 32 to 63), kept apart by a mountain ridge on
+// row 31; the land L east of column 31 touches both seas; the island M
+// (columns 20 to 27, rows 44 to 52, 72 cells) lies in sea C alone. Player
+// 0's town centre stands at (4, 40), near sea C; its dock on sea A.
+std::shared_ptr<const WorldMap> twoSeas() {
+  std::vector<std::string> rows;
+  for (int64_t y = 0; y < 64; ++y) {
+    std::string row;
+    for (int64_t x = 0; x < 64; ++x) {
+      const bool island = x >= 20 && x <= 27 && y >= 44 && y <= 52;
+      row += x < 16 || x > 31 || island ? '.' : y == 31 ? '#' : '~';
+    }
+    rows.push_back(row);
+  }
+  return drawnMap(rows);
+}
+
+struct Coast : AiWorld {
+  explicit Coast(int64_t villagers = 0, bool withDock = true) : AiWorld(twoSeas(), 2) {
+    tc = building(buildings::townCenter, 4, 40);
+    if (withDock) dock = building(buildings::dock, 14, 10);
+    for (int64_t k = 0; k < villagers; ++k) people.push_back(unit(units::villager, 1 + k % 10, 46 + k / 10));
+    for (int64_t k = 0; k < 6; ++k) building(buildings::house, 1 + 3 * k, 58);  // housing to spare
+    player(0).resources = {0, 0, 0, 0};
+  }
+  int64_t water(int64_t cx, int64_t cy) { return sim.hpaWater().components()[static_cast<std::size_t>(cell(cx, cy))]; }
+  int64_t land(int64_t cx, int64_t cy) { return sim.hpa.components()[static_cast<std::size_t>(cell(cx, cy))]; }
+  std::vector<Command> think() { return AiWorld::think(ai); }
+  AiState& state() { return ai.state(); }
+
+  SkirmishAi ai{0, "p0", {}, 1};
+  int64_t tc, dock = -1;
+  std::vector<int64_t> people;
+};
+
+TEST(AiNaval, EveryLandKeepsAnAnchorOnEachHomeSeaItTouches) {
+  Coast c;
+  c.think();
+  ASSERT_TRUE(c.state().geo);
+  const Geo& geo = *c.state().geo;
+  const int64_t seaA = c.water(20, 5), seaC = c.water(20, 60);
+  EXPECT_EQ(geo.home, c.land(0, 0));
+  EXPECT_EQ(geo.seas, (std::vector<int64_t>{std::min(seaA, seaC), std::max(seaA, seaC)}));
+  ASSERT_EQ(geo.lands.size(), 2u);
+  const Land* east = geo.land(c.land(40, 5));
+  const Land* island = geo.land(c.land(22, 48));
+  ASSERT_TRUE(east && island);
+  // The town centre's cell is (6, 42).
+  EXPECT_EQ(east->anchor, c.cell(32, 42));
+  EXPECT_EQ(east->anchorDist, 26 * 26);
+  ASSERT_TRUE(east->anchorFor(seaA) && east->anchorFor(seaC));
+  EXPECT_EQ(east->anchorFor(seaA)->cell, c.cell(32, 30));
+  EXPECT_EQ(east->anchorFor(seaA)->dist, 26 * 26 + 12 * 12);
+  EXPECT_EQ(east->anchorFor(seaC)->cell, c.cell(32, 42));
+  EXPECT_EQ(island->anchorFor(seaA), nullptr);
+  EXPECT_EQ(island->anchor, c.cell(20, 44));
+  EXPECT_EQ(island->cells, 72);
+}
+
+TEST(AiNaval, ATripLandsOnlyWhereItsShipCanSail) {
+  Coast c(14);
+  const int64_t ship = c.unit(units::transport, 20, 12);
+  c.think();  // learns the seas; the ship floats on sea A
+  const int64_t east = c.land(40, 5), island = c.land(22, 48);
+  // Without a ship the nearer island would be next; from sea A it cannot be
+  // landed on, so the trip goes to the east land.
+  const PlayerView view(c.sim, 0);
+  Think t(view, 64, c.sim.hpaWater().components(), c.state());
+  EXPECT_EQ(targetLand(t, *c.state().geo, kNoComponent), island);
+  EXPECT_EQ(targetLand(t, *c.state().geo, c.water(20, 5)), east);
+  EXPECT_EQ(c.state().tripShip, ship);
+  EXPECT_EQ(c.state().tripLand, east);
+  EXPECT_EQ(c.state().tripState, 1);
+  // Someone is aboard: the unload goes to the east land's landing on sea A.
+  c.w.container[c.state().tripUnits[0]] = ship;
+  const auto unload = commandsOf<Unload>(c.think());
+  ASSERT_EQ(unload.size(), 1u);
+  EXPECT_EQ(std::pair(unload[0].x, unload[0].y), std::pair(cellCentre(32), cellCentre(30)));
+  EXPECT_EQ(c.state().tripState, 2);
+}
+
+TEST(AiNaval, BoardingGivesUpOnALandWithoutALandingOnTheShipsSea) {
+  Coast c(14);
+  const int64_t ship = c.unit(units::transport, 20, 12);
+  c.think();
+  c.state().tripState = 1;
+  c.state().tripLand = c.land(22, 48);  // the island of sea C
+  c.state().tripUnits = {c.people[0]};
+  c.w.container[c.people[0]] = ship;
+  EXPECT_TRUE(commandsOf<Unload>(c.think()).empty());
+  EXPECT_EQ(c.state().tripState, 0);
+}
+
+TEST(AiNaval, ALandIsClaimedOnlyWhenSomeoneOfTheTripStandsOnIt) {
+  for (const bool landed : {false, true}) {
+    Coast c(14);
+    c.unit(units::transport, 20, 12);
+    c.think();
+    const int64_t east = c.land(40, 5);
+    c.state().tripState = 2;
+    c.state().tripLand = east;
+    c.state().tripMilitary = false;
+    c.state().tripUnits = {c.people[0], c.people[1]};
+    if (landed) {
+      c.w.x[c.people[1]] = cellCentre(33);
+      c.w.y[c.people[1]] = cellCentre(29);
+    }
+    c.think();
+    EXPECT_EQ(c.state().tripState, 3);
+    EXPECT_EQ(c.state().claimedLands, landed ? std::vector<int64_t>{east} : std::vector<int64_t>{});
+    EXPECT_EQ(c.state().failedLands, landed ? std::vector<int64_t>{} : std::vector<int64_t>{east});
+    // A failed land is never chosen again, nor ferried to.
+    c.state().tripState = 0;
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    EXPECT_EQ(ferryArmy(t, {c.people[2]}, c.cell(40, 5)), landed);
+    if (!landed) {
+      c.think();
+      EXPECT_EQ(c.state().tripState, 0);
+      EXPECT_EQ(commandsOf<Board>(c.think()).size(), 0u);
+    }
+  }
+}
+
+TEST(AiNaval, ATripTakesAtMostSixVillagersAndNineUnitsAndNoSoldiersForTwo) {
+  Coast c(14);
+  const int64_t ship = c.unit(units::transport, 20, 12);
+  std::vector<int64_t> soldiers;
+  for (int64_t k = 0; k < 5; ++k) soldiers.push_back(c.unit(units::spearman, 10 + k, 20));
+  const auto board = commandsOf<Board>(c.think());
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board[0].ship, ship);
+  ASSERT_EQ(board[0].units.size(), 9u);
+  EXPECT_EQ(std::vector<int64_t>(board[0].units.begin(), board[0].units.begin() + 6),
+            std::vector<int64_t>(c.people.begin(), c.people.begin() + 6));
+  EXPECT_EQ(std::vector<int64_t>(board[0].units.begin() + 6, board[0].units.end()),
+            std::vector<int64_t>(soldiers.begin(), soldiers.begin() + 3));
+
+  // Only two villagers free (the others building): no soldiers go along.
+  Coast two(14);
+  two.unit(units::transport, 20, 12);
+  for (int64_t k = 0; k < 5; ++k) two.unit(units::spearman, 10 + k, 20);
+  const int64_t site = two.building(buildings::barracks, 8, 30, 0, false);
+  for (int64_t k = 2; k < 14; ++k) {
+    two.w.order[two.people[k]] = orders::build;
+    two.w.target[two.people[k]] = site;
+  }
+  const auto few = commandsOf<Board>(two.think());
+  ASSERT_EQ(few.size(), 1u);
+  EXPECT_EQ(few[0].units, (std::vector<int64_t>{two.people[0], two.people[1]}));
+}
+
+TEST(AiNaval, TheFirstTransportWaitsForFourteenHomeVillagersAndALandToSettle) {
+  struct Case {
+    const char* name;
+    int64_t villagers;
+    bool claimAll, overseasEnemy;
+    bool transport;
+  };
+  const Case cases[] = {
+      {"14 villagers, a land to settle", 14, false, false, true},
+      {"13 villagers", 13, false, false, false},
+      {"every land claimed and full", 14, true, false, false},
+      {"13 villagers, an enemy overseas", 13, false, true, true},
+  };
+  for (const Case& k : cases) {
+    Coast c(k.villagers);
+    c.player(0).resources = {500, 500, 500, 500};
+    if (k.overseasEnemy) c.state().enemyStarts = {c.cell(50, 50)};
+    if (k.claimAll) {
+      c.think();
+      for (const Land& l : c.state().geo->lands) c.state().claimedLands.push_back(l.id);
+      for (int64_t n = 0; n < 12; ++n) c.unit(units::villager, 40 + n, 10), c.unit(units::villager, 22 + n % 6, 46 + n / 6);
+    }
+    const auto commands = c.think();
+    bool trains = false;
+    for (const TrainUnit& t : commandsOf<TrainUnit>(commands))
+      if (t.building == c.dock && t.unitType == units::transport) trains = true;
+    EXPECT_EQ(trains, k.transport) << k.name;
+  }
+}
+
+TEST(AiNaval, ADockIsBuiltForFishOnceThereAreTenHomeVillagers) {
+  for (const int64_t villagers : {9, 10}) {
+    Coast c(villagers, false);
+    c.player(0).resources = {0, 150, 0, 0};
+    c.w.queue[static_cast<std::size_t>(c.tc)] = {units::villager};  // no research there
+    c.sim.setup.setFeature(c.cell(17, 45), features::fish);
+    bool dock = false;
+    for (const PlaceBuilding& p : commandsOf<PlaceBuilding>(c.think())) dock = dock || p.buildingType == buildings::dock;
+    EXPECT_EQ(dock, villagers == 10) << villagers;
+  }
+}
+
+TEST(AiNaval, AHomeWithoutSeaNeverGetsADock) {
+  AiWorld a(test::blankMap(48));
+  SkirmishAi ai(0, "p0", {a.cell(40, 40)}, 1);
+  a.building(buildings::townCenter, 20, 20);
+  for (int64_t k = 0; k < 20; ++k) a.unit(units::villager, 10 + k, 30);
+  a.player(0).resources = {1000, 1000, 1000, 1000};
+  for (const PlaceBuilding& p : commandsOf<PlaceBuilding>(a.think(ai))) EXPECT_NE(p.buildingType, buildings::dock);
+  EXPECT_TRUE(ai.state().geo->seas.empty());
+}
+
+TEST(AiNaval, GalleysFightOnTheirOwnWaterAndTakeAGuardPostOncePer300Ticks) {
+  Coast c;
+  const int64_t galley = c.unit(units::warGalley, 20, 2);
+  c.unit(units::warGalley, 20, 40, 1);  // enemy in sea C: out of reach
+  c.state().failedLands = {c.land(22, 48)};  // the east land is the one to settle
+  c.w.tick = 100;
+  const auto first = c.think();
+  EXPECT_TRUE(commandsOf<AttackTarget>(first).empty());
+  // Guarding the east land, the target to settle: off its landing on sea A.
+  const auto guard = commandsOf<MoveUnits>(first);
+  ASSERT_EQ(guard.size(), 1u);
+  EXPECT_EQ(guard[0].units, std::vector<int64_t>{galley});
+  const int64_t post = c.sim.cellAt(guard[0].x, guard[0].y);
+  EXPECT_EQ(c.water(post % 64, post / 64), c.water(20, 5));
+  EXPECT_LE(std::max(std::abs(post % 64 - 32), std::abs(post / 64 - 30)), 6);
+  // Still idle far from the post (it could not get there): not again yet.
+  c.w.tick = 399;
+  EXPECT_TRUE(commandsOf<MoveUnits>(c.think()).empty());
+  c.w.tick = 400;
+  EXPECT_EQ(commandsOf<MoveUnits>(c.think()).size(), 1u);
+  // An enemy ship on its own sea within 40 cells is attacked.
+  const int64_t prey = c.unit(units::fishingBoat, 26, 20, 1);
+  const auto attack = commandsOf<AttackTarget>(c.think());
+  ASSERT_EQ(attack.size(), 1u);
+  EXPECT_EQ(attack[0].target, prey);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,154 @@
+// `quorvale --quick` on a virtual display: the Earth match of the quick start
+// drawn in the game view. The test starts the same match in-process to know
+// where Rome's town centre and villagers stand (the local player has no
+// computer player moving them), then checks the picture's pixels there.
+
+#include "virtual_display.h"
+
+#include "app/game/game_controller.h"
+#include "app/game/match_setup.h"
+#include "app/render/game_assets.h"
+#include "app/render/iso.h"
+#include "app/render/terrain_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using qv::testing::kScreenHeight;
+using qv::testing::kScreenWidth;
+using qv::testing::loadPicture;
+using qv::testing::Picture;
+using qv::testing::ProcessResult;
+using qv::testing::Rgb;
+using qv::testing::runOnVirtualDisplay;
+
+struct RomeStart {
+  RomeStart() {
+    map = qv::readMapFile(std::filesystem::path(QV_SOURCE_DIR) / "assets/maps/earth.qrvw");
+    const std::vector<int64_t> civs = qv::MatchSetup().playerCivs();
+    controller = qv::GameController::start(map, civs, 7, qv::earthStarts(*map, civs), qv::VictoryCondition::conquest);
+    const qv::PlayerView& view = controller->view();
+    town = worldOf(view.own(qv::kinds::building, qv::buildings::townCenter).at(0));
+    for (const int64_t v : view.own(qv::kinds::unit, qv::units::villager)) villagers.push_back(worldOf(v));
+  }
+  qv::Vec2 worldOf(int64_t id) const {
+    const qv::PlayerView& view = controller->view();
+    return qv::Iso::toWorld(view.x(id) / 1024.0, view.y(id) / 1024.0);
+  }
+  // Where a world point is drawn with the camera on the town centre.
+  qv::Vec2 screenOf(qv::Vec2 world, double zoom) const {
+    return (world - town) * zoom + qv::Vec2{kScreenWidth / 2.0, kScreenHeight / 2.0};
+  }
+
+  std::shared_ptr<const qv::WorldMap> map;
+  std::unique_ptr<qv::GameController> controller;
+  qv::Vec2 town;
+  std::vector<qv::Vec2> villagers;
+};
+
+const RomeStart& rome() {
+  static const RomeStart start;
+  return start;
+}
+
+Picture quickStart(const std::string& zoom, const std::string& name) {
+  const std::filesystem::path png = std::filesystem::path(QV_TEST_OUTPUT_DIR) / name;
+  std::filesystem::remove(png);
+  const ProcessResult run = runOnVirtualDisplay({"--quick", "--zoom", zoom, "--frames", "30"}, png);
+  EXPECT_TRUE(run.started) << "xvfb-run is missing: run scripts/install-deps";
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
+  EXPECT_EQ(run.err, "");
+  std::string why;
+  Picture picture = loadPicture(png, &why);
+  EXPECT_TRUE(picture) << png << ": " << why;
+  return picture;
+}
+
+double distance(const Rgb& a, std::uint32_t argb) {
+  return std::hypot(a.r - ((argb >> 16) & 0xFF), a.g - ((argb >> 8) & 0xFF), a.b - (argb & 0xFF));
+}
+
+TEST(GameViewOnAVirtualDisplay, CloseUpRomesTownCentreStandsAtItsCellAndItsVillagersWearRed) {
+  constexpr double kZoom = 2.0;
+  const Picture picture = quickStart("2", "game_close.png");
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture.width, kScreenWidth);
+  // The camera starts on the town centre: its red tiled roof rises above the
+  // middle of the screen, its white walls below the roof.
+  const Rgb roof = picture.around(kScreenWidth / 2 - 40, kScreenHeight / 2 - 80, 4);
+  EXPECT_GT(roof.r, 170) << roof.r << "," << roof.g << "," << roof.b;
+  EXPECT_GT(roof.r, roof.g + 60);
+  EXPECT_GT(roof.r, roof.b + 60);
+  const Rgb wall = picture.around(kScreenWidth / 2 + 175, kScreenHeight / 2 - 5, 2);
+  EXPECT_GT(wall.r, 150) << "light walls " << wall.r << "," << wall.g << "," << wall.b;
+  EXPECT_LT(std::abs(wall.r - wall.b), 40);
+
+  // Each villager's clothes carry Rome's colour: pixels close to it in the
+  // figure above its feet, and none on bare ground nearby.
+  const std::uint32_t red = qv::civDefs()[0].color;
+  const auto teamPixels = [&](qv::Vec2 feet) {
+    int n = 0;
+    for (int y = static_cast<int>(feet.y) - 45; y <= static_cast<int>(feet.y); ++y) {
+      for (int x = static_cast<int>(feet.x) - 12; x <= static_cast<int>(feet.x) + 12; ++x) {
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && distance(picture.at(x, y), red) < 60) ++n;
+      }
+    }
+    return n;
+  };
+  ASSERT_FALSE(rome().villagers.empty());
+  int dressed = 0;
+  for (const qv::Vec2 v : rome().villagers) {
+    const qv::Vec2 feet = rome().screenOf(v, kZoom);
+    if (feet.x < 20 || feet.y < 50 || feet.x > kScreenWidth - 20 || feet.y > kScreenHeight) continue;
+    dressed += teamPixels(feet) >= 15;
+  }
+  EXPECT_GE(dressed, 2);
+}
+
+TEST(GameViewOnAVirtualDisplay, FarOutTheUnexploredWorldIsDarkAndTheMinimapFramesTheView) {
+  constexpr double kZoom = 0.08;
+  const Picture picture = quickStart("0.08", "game_far.png");
+  ASSERT_TRUE(picture);
+  // Around the town the land is explored and lit; a few hundred cells away
+  // it is dark fog (the fog's colour 05080C, or the background beyond).
+  EXPECT_GT(picture.around(kScreenWidth / 2, kScreenHeight / 2, 2).g, 40);
+  for (const auto& [x, y] : {std::pair{1100, 100}, std::pair{900, 600}, std::pair{300, 120}}) {
+    const Rgb c = picture.around(x, y, 2);
+    EXPECT_LT(c.r + c.g + c.b, 3 * 18) << x << "," << y << ": " << c.r << "," << c.g << "," << c.b;
+  }
+
+  // The minimap: 250 wide in the lower left corner, 12 from the edges, as high
+  // as the Earth's play area asks; the view is a white rectangle on it.
+  const qv::RectD area = qv::terrainPlayArea(*rome().map);
+  const double width = 250, height = width * 2 * area.height() / area.width();
+  const qv::Vec2 origin{12, kScreenHeight - 12 - height};
+  const auto onMinimap = [&](qv::Vec2 world) {
+    return origin + qv::Vec2{(world.x - area.left) / area.width() * width, (world.y - area.top) / area.height() * height};
+  };
+  const qv::Vec2 half{kScreenWidth / 2.0 / kZoom, kScreenHeight / 2.0 / kZoom};
+  const qv::Vec2 topLeft = onMinimap(rome().town - half), bottomRight = onMinimap(rome().town + half);
+  ASSERT_GT(bottomRight.x - topLeft.x, 20) << "the rectangle is large enough to look at";
+  const int midX = static_cast<int>((topLeft.x + bottomRight.x) / 2);
+  const int midY = static_cast<int>((topLeft.y + bottomRight.y) / 2);
+  const auto whiteNear = [&](int x, int y, bool vertical) {
+    for (int d = -2; d <= 2; ++d) {
+      const Rgb c = vertical ? picture.at(x + d, y) : picture.at(x, y + d);
+      if (c.r > 200 && c.g > 200 && c.b > 200) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(whiteNear(midX, static_cast<int>(std::lround(topLeft.y)), false)) << "top edge";
+  EXPECT_TRUE(whiteNear(midX, static_cast<int>(std::lround(bottomRight.y)), false)) << "bottom edge";
+  EXPECT_TRUE(whiteNear(static_cast<int>(std::lround(topLeft.x)), midY, true)) << "left edge";
+  EXPECT_TRUE(whiteNear(static_cast<int>(std::lround(bottomRight.x)), midY, true)) << "right edge";
+  const Rgb inside = picture.at(static_cast<int>(topLeft.x) + 6, static_cast<int>(topLeft.y) + 6);
+  EXPECT_FALSE(inside.r > 200 && inside.g > 200 && inside.b > 200) << "only its edges are white";
+}
+
+}  // namespace
