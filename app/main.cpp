@@ -7,8 +7,8 @@
 #include "app/render/gl_window.h"
 #include "app/render/iso.h"
 #include "app/ui/game_view_screen.h"
+#include "app/ui/menu_screen.h"
 #include "app/ui/quorvale_app.h"
-#include "app/ui/title_screen.h"
 #include "map/world_map.h"
 #include "sim/content.h"
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       }
       first = std::make_unique<qv::GameViewScreen>(map, terrainMap == "earth" ? "Earth" : terrainMap, start);
     } else {
-      first = std::make_unique<qv::TitleScreen>();
+      first = std::make_unique<qv::MenuScreen>();
     }
     qv::QuorvaleApp app(options, std::move(assets));
     app.screens().push(std::move(first));

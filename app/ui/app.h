@@ -4,6 +4,8 @@
 
 namespace qv {
 
+inline constexpr const char* kGameTitle = "Quorvale";
+
 class AssetLocator;
 class EventLoop;
 class ScreenStack;

@@ -1,4 +1,6 @@
-#include "app/ui/title_screen.h"
+#include "app/ui/loading_screen.h"
+
+#include "app/ui/app.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,0 +1,75 @@
+#pragma once
+// The loading screen: the game's title in large heavy letters, centred on the
+// dark background, with a small progress bar beneath while a match's assets
+// are made ready. Then it gives way to the match's screen, or says why it
+// could not.
+
+#include "app/render/event_loop.h"
+#include "app/ui/screen.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace qv {
+
+// Where and how big to draw a line of text so that its ink, not its line box,
+// is centred in the window: the line box includes room for accents above and
+// descenders below, which would push the word visibly off centre.
+struct TitleLayout {
+  float size = 0.0f;  // font size to draw at, logical units
+  float x = 0.0f;     // top-left of the line box, logical units
+  float y = 0.0f;
+  float inkBottom = 0.0f;  // where the letters end, tails included
+};
+
+// Draws at the font's own size when it fits (sharpest), else shrinks so that
+// the word fits in 80% of the width and 40% of the height.
+TitleLayout layoutTitle(ImFont* font, float bakedSize, const char* text, float width, float height);
+
+TitleLayout drawTitle(ImDrawList* drawList, const ScreenContext& context, const char* text);
+
+class LoadingScreen : public Screen {
+ public:
+  // Makes the screen that follows once everything is ready.
+  using Next = std::function<std::unique_ptr<Screen>()>;
+
+  explicit LoadingScreen(Future<Next> loading) : loading_(std::move(loading)) {}
+
+  void enter() override;
+  void update(double seconds) override { seconds_ += seconds; }
+  bool input(const InputEvent& event) override;
+  void draw(const ScreenContext& context) override;
+
+  // The error's text once loading has failed, else empty.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  void backToMenu();
+
+  Future<Next> loading_;
+  bool waiting_ = false;
+  std::string failure_;
+  double seconds_ = 0.0;
+};
+
+// A loading screen over `loading`; once it has its value, `make(value)`
+// gives the screen that replaces it.
+template <class T, class Make>
+std::unique_ptr<LoadingScreen> loadingScreen(EventLoop& loop, Future<T> loading, Make make) {
+  Promise<LoadingScreen::Next> next(loop);
+  loading.then([next, make = std::move(make)](const Future<T>& done) mutable {
+    try {
+      const T& value = done.get();
+      next.resolve([value, make] { return make(value); });
+    } catch (...) {
+      next.fail(std::current_exception());
+    }
+  });
+  return std::make_unique<LoadingScreen>(next.future());
+}
+
+}  // namespace qv
