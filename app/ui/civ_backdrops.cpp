@@ -40,51 +40,65 @@ void blurPicture(RgbaImage& picture, double sigma) {
   }
 }
 
-// Prepares one picture, then posts itself for the next one: the frames in
-// between stay smooth.
-struct CivBackdrops::PrepareStep {
-  EventLoop* loop;
-  const AssetLocator* assets;
-  std::weak_ptr<std::vector<Slot>> slots;
-  std::vector<std::int64_t> order;
-  std::size_t next = 0;
-
-  void operator()() {
-    const std::shared_ptr<std::vector<Slot>> live = slots.lock();
-    if (!live || next >= order.size()) return;
-    const auto civ = static_cast<std::size_t>(order[next++]);
-    const std::string path = civPicturePath(civDefs()[civ].id);
-    try {
-      RgbaImage picture = decodeImage(assets->read(path), path);
-      blurPicture(picture, kBackdropBlurSigma);
-      (*live)[civ].picture = std::move(picture);
-    } catch (const std::exception&) {
-      // Left without a picture: the page's colours stand in for it.
-    }
-    loop->post(*this);
-  }
-};
-
 void CivBackdrops::prepare(EventLoop& loop, const AssetLocator& assets, std::int64_t first) {
-  if (slots_) return;
+  if (loop_) return;
+  loop_ = &loop;
+  assets_ = &assets;
   const auto count = static_cast<std::int64_t>(civDefs().size());
-  slots_ = std::make_shared<std::vector<Slot>>(static_cast<std::size_t>(count));
-  std::vector<std::int64_t> order;
-  if (first >= 0 && first < count) order.push_back(first);
-  for (std::int64_t civ = 0; civ < count; ++civ) {
-    if (civ != first) order.push_back(civ);
+  slots_.resize(static_cast<std::size_t>(count));
+  for (std::int64_t civ = 0; civ < count; ++civ) order_.push_back(civ);
+  if (first >= 0 && first < count) wanted_ = first;
+  schedule(std::chrono::milliseconds(0));
+}
+
+void CivBackdrops::schedule(std::chrono::milliseconds delay) {
+  // The timer is a member: it goes with the backdrops, so `this` is safe.
+  timer_ = loop_->after(delay, [this] { step(); });
+}
+
+void CivBackdrops::step() {
+  std::optional<std::int64_t> next = wanted_;
+  wanted_.reset();
+  if (!next || slots_[static_cast<std::size_t>(*next)].done) {
+    next.reset();
+    for (const std::int64_t civ : order_) {
+      if (!slots_[static_cast<std::size_t>(civ)].done) {
+        next = civ;
+        break;
+      }
+    }
   }
-  loop.post(PrepareStep{&loop, &assets, slots_, std::move(order)});
+  if (!next) return;
+  Slot& slot = slots_[static_cast<std::size_t>(*next)];
+  const std::string path = civPicturePath(civDefs()[static_cast<std::size_t>(*next)].id);
+  try {
+    RgbaImage picture = decodeImage(assets_->read(path), path);
+    blurPicture(picture, kBackdropBlurSigma);
+    slot.picture = std::move(picture);
+  } catch (const std::exception&) {
+    // Left without a picture: the page's colours stand in for it.
+  }
+  slot.done = true;
+  schedule(kSpacing);
 }
 
 const Texture* CivBackdrops::texture(std::int64_t civ) {
-  if (!slots_ || civ < 0 || civ >= static_cast<std::int64_t>(slots_->size())) return nullptr;
-  Slot& slot = (*slots_)[static_cast<std::size_t>(civ)];
+  if (civ < 0 || civ >= static_cast<std::int64_t>(slots_.size())) return nullptr;
+  Slot& slot = slots_[static_cast<std::size_t>(civ)];
+  if (!slot.done && wanted_ != civ) {
+    // Wanted on screen: it goes before the others, at the next frame.
+    wanted_ = civ;
+    schedule(std::chrono::milliseconds(0));
+  }
   if (!slot.texture && slot.picture) {
     slot.texture = std::make_unique<Texture>(*slot.picture, TextureOptions{TextureFilter::mipmapped});
     slot.picture.reset();
   }
   return slot.texture.get();
+}
+
+int CivBackdrops::prepared() const {
+  return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; }));
 }
 
 }  // namespace qv

@@ -1,15 +1,17 @@
 #pragma once
 // The civilisation pictures behind the civilisation pages: read, softened
 // with a slight Gaussian blur and uploaded as textures. Reading and blurring
-// a picture takes tens of milliseconds, so they are made one per frame on
-// the event loop, the one on screen first, and the page shows whatever is
-// ready. A picture that is missing or broken is simply left out: the page's
-// own colours stand in for it.
+// a picture takes tens of milliseconds of the one UI thread, so they are made
+// one at a time on the event loop, well apart: the one on screen first, one
+// the person asks for next, the others while the person reads. The page shows
+// whatever is ready. A picture that is missing or broken is simply left out:
+// the page's own colours stand in for it.
 
 #include "app/render/event_loop.h"
 #include "app/render/gl_texture.h"
 #include "app/render/image.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,22 +35,35 @@ class CivBackdrops {
   CivBackdrops(const CivBackdrops&) = delete;
   CivBackdrops& operator=(const CivBackdrops&) = delete;
 
-  // Starts preparing every civilisation's picture, `first` before the
-  // others. Later calls do nothing.
+  // The time between two pictures made ahead of need.
+  static constexpr auto kSpacing = std::chrono::milliseconds(250);
+
+  // Starts preparing every civilisation's picture, `first` at once. Later
+  // calls do nothing.
   void prepare(EventLoop& loop, const AssetLocator& assets, std::int64_t first);
 
   // The texture of a civilisation's picture, or null while it is not ready
-  // or when it could not be read. Needs the GL context.
+  // (it is then made next) or when it could not be read. Needs the GL context.
   const Texture* texture(std::int64_t civ);
 
+  // Pictures read so far (ready or failed).
+  int prepared() const;
+
  private:
-  struct PrepareStep;
   struct Slot {
+    bool done = false;                 // read, or failed
     std::optional<RgbaImage> picture;  // ready to upload
     std::unique_ptr<Texture> texture;
   };
-  // Shared with the loop's tasks, which stop once the backdrops are gone.
-  std::shared_ptr<std::vector<Slot>> slots_;
+  void schedule(std::chrono::milliseconds delay);
+  void step();
+
+  EventLoop* loop_ = nullptr;
+  const AssetLocator* assets_ = nullptr;
+  std::vector<Slot> slots_;
+  std::vector<std::int64_t> order_;  // the order to make them ahead of need
+  std::optional<std::int64_t> wanted_;
+  Timer timer_;  // the next step; cancelled with the backdrops
 };
 
 }  // namespace qv

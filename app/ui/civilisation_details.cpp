@@ -44,6 +44,8 @@ std::string trainedLine(const UnitType& unit) {
   return line;
 }
 
+}  // namespace
+
 UnitBlock unitBlock(const UnitType& unit) {
   UnitBlock block;
   block.name = unit.name;
@@ -66,8 +68,6 @@ UnitBlock unitBlock(const UnitType& unit) {
   block.bonusLine = joined(bonuses, " · ");
   return block;
 }
-
-}  // namespace
 
 std::string formatNumber(double value) {
   char text[32];

@@ -39,6 +39,9 @@ struct UnitBlock {
   std::string bonusLine;    // "×1.5 damage vs infantry · ×1.5 damage vs siege", or empty
 };
 
+// The block a civilisation page shows for one of its units.
+UnitBlock unitBlock(const UnitType& unit);
+
 struct CivDetails {
   std::string label;       // region · title
   std::string name;        // "Rome"

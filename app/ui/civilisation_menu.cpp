@@ -432,10 +432,14 @@ void CivilisationMenu::drawList(const PageContext& page, float height,
       scrollFrom_ = scroll;
       scrollTo_ = std::clamp(*target, 0.0f, ImGui::GetScrollMaxY());
       scrollElapsed_ = 0.0;
+      scrolling_ = true;
     }
   }
-  if (scrollElapsed_ < kListScrollSeconds) {
-    ImGui::SetScrollY(scrollFrom_ + (scrollTo_ - scrollFrom_) * easeOut(scrollElapsed_ / kListScrollSeconds));
+  if (scrolling_) {
+    // The last step lands exactly on the target, however late it comes.
+    const double t = scrollElapsed_ / kListScrollSeconds;
+    ImGui::SetScrollY(scrollFrom_ + (scrollTo_ - scrollFrom_) * easeOut(t));
+    scrolling_ = t < 1.0;
   }
   ImGui::EndChild();
 }

@@ -118,7 +118,8 @@ class CivilisationMenu {
   bool listFollow_ = false;
   float scrollFrom_ = 0.0f;
   float scrollTo_ = 0.0f;
-  double scrollElapsed_ = kListScrollSeconds;
+  double scrollElapsed_ = 0.0;
+  bool scrolling_ = false;
   bool listFocused_ = false;
   bool detailsToTop_ = false;
   double seconds_ = 0.0;

@@ -109,9 +109,9 @@ void LoadingScreen::draw(const ScreenContext& context) {
     return;
   }
   // The reason, centred, and the way back.
-  const std::string message = "Failed to load: " + failure_;
+  const std::string text = message();
   const float wrap = std::min(760.0f, context.width - 48.0f);
-  const ImVec2 size = ImGui::CalcTextSize(message.c_str(), nullptr, false, wrap);
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(context.width, context.height));
   ImGui::Begin("##loading-failed", nullptr,
@@ -119,7 +119,7 @@ void LoadingScreen::draw(const ScreenContext& context) {
   const float top = std::round((context.height - size.y) / 2.0f - 30.0f);
   ImGui::SetCursorPos(ImVec2(std::round((context.width - size.x) / 2.0f), top));
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-  ImGui::TextUnformatted(message.c_str());
+  ImGui::TextUnformatted(text.c_str());
   ImGui::PopTextWrapPos();
   const ImVec2 button(180.0f, 40.0f);
   ImGui::SetCursorPos(ImVec2(std::round((context.width - button.x) / 2.0f), top + size.y + 28.0f));

@@ -44,8 +44,9 @@ class LoadingScreen : public Screen {
   bool input(const InputEvent& event) override;
   void draw(const ScreenContext& context) override;
 
-  // The error's text once loading has failed, else empty.
-  const std::string& failure() const { return failure_; }
+  // What the screen says once loading has failed ("Failed to load: " and
+  // the error's text), else empty.
+  std::string message() const { return failure_.empty() ? std::string() : "Failed to load: " + failure_; }
 
  private:
   void backToMenu();

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace qv {
@@ -106,27 +108,35 @@ std::int64_t randomSeed(std::mt19937_64& rng) {
 }
 
 Future<std::shared_ptr<const WorldMap>> loadEarth(EventLoop& loop, const AssetLocator& assets) {
-  // One program has one loop; a test that makes another loop gets its own
-  // load, since a future belongs to the loop that runs its callbacks.
-  static EventLoop* cachedLoop = nullptr;
-  static Future<std::shared_ptr<const WorldMap>> cached;
-  if (cached.valid() && cachedLoop == &loop) return cached;
   Promise<std::shared_ptr<const WorldMap>> promise(loop);
-  cached = promise.future();
-  cachedLoop = &loop;
   loop.post([promise, &assets]() mutable {
-    try {
-      const std::vector<std::uint8_t> bytes = assets.read("maps/earth.qrvw");
+    // The outcome, good or bad, is kept for the rest of the run, per asset
+    // folder: the map is read and decoded once.
+    struct Outcome {
+      std::shared_ptr<const WorldMap> map;
+      std::exception_ptr error;
+    };
+    static std::map<std::vector<std::filesystem::path>, Outcome> outcomes;
+    Outcome& outcome = outcomes[assets.roots()];
+    if (!outcome.map && !outcome.error) {
       try {
-        promise.resolve(std::make_shared<const WorldMap>(WorldMap::decode(bytes)));
-      } catch (const MapFormatError& e) {
-        throw std::runtime_error("the Earth map: " + std::string(e.what()));
+        const std::vector<std::uint8_t> bytes = assets.read("maps/earth.qrvw");
+        try {
+          outcome.map = std::make_shared<const WorldMap>(WorldMap::decode(bytes));
+        } catch (const MapFormatError& e) {
+          throw std::runtime_error("the Earth map: " + std::string(e.what()));
+        }
+      } catch (...) {
+        outcome.error = std::current_exception();
       }
-    } catch (...) {
-      promise.fail(std::current_exception());
+    }
+    if (outcome.map) {
+      promise.resolve(outcome.map);
+    } else {
+      promise.fail(outcome.error);
     }
   });
-  return cached;
+  return promise.future();
 }
 
 std::unique_ptr<Screen> startSinglePlayer(App& app, const SinglePlayerMatch& match) {

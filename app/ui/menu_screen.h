@@ -53,8 +53,9 @@ bool isSeedCharacter(unsigned int c);
 // A seed from 1 to 999999999, for "New map".
 std::int64_t randomSeed(std::mt19937_64& rng);
 
-// The Earth map, read and decoded once: every caller shares one future.
-// Fails with the reason when the asset is missing or does not decode.
+// The Earth map, read and decoded once per run (per asset folder): every
+// later call gets the same map, or the same failure, when the asset is
+// missing or does not decode.
 Future<std::shared_ptr<const WorldMap>> loadEarth(EventLoop& loop, const AssetLocator& assets);
 
 // The one-pixel-per-cell picture of a map, uploaded when first drawn.

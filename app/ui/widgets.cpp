@@ -147,7 +147,6 @@ void beginBox(float width, ImVec2 padding) {
   ImGui::SetCursorScreenPos(ImVec2(box->min.x + padding.x, box->min.y + padding.y));
   ImGui::BeginGroup();
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 2.0f * padding.x);
-  ImGui::Dummy(ImVec2(width - 2.0f * padding.x, 0.0f));
   openBoxes().push_back(std::move(box));
 }
 

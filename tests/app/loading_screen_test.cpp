@@ -2,6 +2,9 @@
 
 #include "app/ui/app.h"
 
+#include "app/ui/menu_screen.h"
+#include "headless_ui.h"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -60,6 +63,60 @@ TEST_F(TitleLayoutWithDejaVu, HighDensityDisplaysGetTheSameLogicalLayout) {
   EXPECT_EQ(two.size, one.size);
   EXPECT_NEAR(two.x, one.x, 1.0f);
   EXPECT_NEAR(two.y, one.y, 1.0f);
+}
+
+// What the loading screen gives way to in these tests.
+class Next : public Screen {
+ public:
+  explicit Next(int value) : value(value) {}
+  void draw(const ScreenContext&) override {}
+  int value;
+};
+
+TEST(LoadingScreens, GiveWayToTheNextScreenOnceTheValueIsReady) {
+  using namespace std::chrono_literals;
+  testing::TestApp app;
+  Promise<int> loading(app.loop());
+  app.screens().push(loadingScreen(app.loop(), loading.future(), [](int v) { return std::make_unique<Next>(v); }));
+  app.screens().apply();
+  app.run(100ms);
+  ASSERT_NE(dynamic_cast<LoadingScreen*>(app.screens().top()), nullptr);
+  loading.resolve(42);
+  app.run(50ms);
+  const auto* next = dynamic_cast<Next*>(app.screens().top());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->value, 42);
+  EXPECT_EQ(app.screens().depth(), 1u);
+}
+
+TEST(LoadingScreens, SayWhyLoadingFailedAndEscapeLeadsBackToTheMenu) {
+  using namespace std::chrono_literals;
+  testing::TestApp app;
+  Promise<int> loading(app.loop());
+  app.screens().push(loadingScreen(app.loop(), loading.future(), [](int v) { return std::make_unique<Next>(v); }));
+  app.screens().apply();
+  auto* screen = dynamic_cast<LoadingScreen*>(app.screens().top());
+  ASSERT_NE(screen, nullptr);
+  loading.fail(std::make_exception_ptr(std::runtime_error("no map file at /x.qrvw")));
+  app.run(50ms);
+  ASSERT_EQ(app.screens().top(), screen);
+  EXPECT_EQ(screen->message(), "Failed to load: no map file at /x.qrvw");
+  testing::HeadlessUi ui;
+  ui.frame([&] { screen->draw(ui.context()); });
+  InputEvent escape;
+  escape.type = InputType::keyDown;
+  escape.key = "Escape";
+  EXPECT_TRUE(screen->input(escape));
+  app.screens().apply();
+  EXPECT_NE(dynamic_cast<MenuScreen*>(app.screens().top()), nullptr);
+}
+
+TEST(LoadingScreens, KeysDoNothingWhileLoading) {
+  LoadingScreen screen(Future<LoadingScreen::Next>{});
+  InputEvent escape;
+  escape.type = InputType::keyDown;
+  escape.key = "Escape";
+  EXPECT_FALSE(screen.input(escape));
 }
 
 }  // namespace
