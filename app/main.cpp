@@ -4,27 +4,25 @@
 // non-zero exit status, so scripts and CI logs show what went wrong.
 
 #include "app/render/asset_locator.h"
+#include "app/render/game_assets.h"
 #include "app/render/gl_window.h"
 #include "app/render/iso.h"
 #include "app/ui/game_view_screen.h"
 #include "app/ui/menu_screen.h"
+#include "app/ui/quick_start.h"
 #include "app/ui/quorvale_app.h"
+#include "map/map_generator.h"
 #include "map/world_map.h"
 #include "sim/content.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -36,23 +34,14 @@ int fail(const std::string& message, int status) {
 // "earth" is the Earth map that ships with the game; anything else is a map
 // file's path. Throws std::runtime_error naming the file.
 std::shared_ptr<const qv::WorldMap> loadMap(const std::string& which, const qv::AssetLocator& assets) {
-  const std::filesystem::path path = which == "earth" ? assets.find("maps/earth.qrvw") : std::filesystem::path(which);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    throw std::runtime_error("no map file at " + path.string());
+  return qv::readMapFile(which == "earth" ? assets.find("maps/earth.qrvw") : std::filesystem::path(which));
+}
+
+bool isCivilisation(const std::string& key) {
+  for (const qv::CivDef& def : qv::civDefs()) {
+    if (def.id == key) return true;
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    throw std::runtime_error("cannot read " + path.string() + (errno ? ": " + std::string(std::strerror(errno)) : ""));
-  }
-  try {
-    return std::make_shared<const qv::WorldMap>(qv::WorldMap::decode(bytes));
-  } catch (const qv::MapFormatError& e) {
-    throw std::runtime_error(path.string() + ": " + e.what());
-  }
+  return false;
 }
 
 // The world point of a civilisation's capital (by its key, "rome"), or none
@@ -73,6 +62,9 @@ int main(int argc, char** argv) {
   std::string terrainMap;
   std::string focus;
   std::optional<double> zoom;
+  bool quick = false;
+  qv::QuickStart quickStart;
+  std::string randomFlavour;
   CLI::App cli{"Quorvale, a real-time strategy game.", "quorvale"};
   CLI::Option* frames = cli.add_option("--frames", options.frames, "Draw N frames, then exit")
                             ->option_text("N")
@@ -83,13 +75,26 @@ int main(int argc, char** argv) {
       ->needs(frames);
   CLI::Option* terrain =
       cli.add_option("--terrain", terrainMap, "Show the terrain of MAP: 'earth' or a .qrvw map file")->option_text("MAP");
-  cli.add_option("--focus", focus, "With --terrain: start over this civilisation's capital (rome, egypt, ...)")
-      ->option_text("CIV")
-      ->needs(terrain);
-  cli.add_option("--zoom", zoom, "With --terrain: start at this zoom (0.02 to 2.5)")
-      ->option_text("Z")
-      ->check(CLI::Range(0.02, 2.5))
-      ->needs(terrain);
+  CLI::Option* quickOption = cli.add_flag("--quick", quick, "Start the Earth match (Rome against Egypt, Persia and Han) without the menu");
+  CLI::Option* ticks = cli.add_option("--ticks", quickStart.hooks.ticks, "Quick start: run N ticks before showing the match")
+                           ->option_text("N")
+                           ->check(CLI::Range(0, 1'000'000));
+  CLI::Option* reveal = cli.add_flag("--reveal", quickStart.hooks.reveal, "Quick start: reveal the whole map");
+  CLI::Option* random = cli.add_option("--random", randomFlavour,
+                                       "Quick start on a random map of this flavour (continents, pangaea, islands, "
+                                       "mediterranean, highlands, goldRush) instead of the Earth")
+                            ->option_text("FLAVOUR");
+  cli.add_option("--seed", quickStart.randomSeed, "With --random: the map's seed (default 1)")->needs(random);
+  cli.add_option("--size", quickStart.randomSize, "With --random: the map's side in cells (default 256)")
+      ->check(CLI::Range(64, 1024))
+      ->needs(random);
+  CLI::Option* focusOption =
+      cli.add_option("--focus", focus,
+                     "Start over this civilisation's capital with --terrain, or its town in a quick-start match "
+                     "(rome, egypt, ...)")
+          ->option_text("CIV");
+  cli.add_option("--zoom", zoom, "Start at this zoom (0.02 to 2.5)")->option_text("Z")->check(CLI::Range(0.02, 2.5));
+  terrain->excludes(quickOption)->excludes(ticks)->excludes(reveal)->excludes(random);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -103,12 +108,21 @@ int main(int argc, char** argv) {
     // The map is read before the window opens: a wrong path is a command-line
     // mistake and should say so without a display.
     std::unique_ptr<qv::Screen> first;
-    if (!terrainMap.empty()) {
+    // Any of the quick-start options skips the menu.
+    const bool quickStarts = quick || *ticks || *reveal || *random || *focusOption;
+    if (!focus.empty() && !isCivilisation(focus)) return fail("--focus: no civilisation called " + focus, 2);
+    if (!randomFlavour.empty()) {
+      quickStart.randomFlavour = qv::flavourFromName(randomFlavour);
+      if (!quickStart.randomFlavour) return fail("--random: no map flavour called " + randomFlavour, 2);
+    }
+    if (terrainMap.empty() && quickStarts) {
+      quickStart.view = {focus, zoom};
+      first = qv::quickStartScreen(quickStart);
+    } else if (!terrainMap.empty()) {
       std::shared_ptr<const qv::WorldMap> map = loadMap(terrainMap, assets);
       qv::ViewStart start{std::nullopt, zoom};
       if (!focus.empty()) {
         start.centre = capitalOf(focus, *map);
-        if (!start.centre) return fail("--focus: no civilisation called " + focus, 2);
       }
       first = std::make_unique<qv::GameViewScreen>(map, terrainMap == "earth" ? "Earth" : terrainMap, start);
     } else {

@@ -20,6 +20,14 @@ void Timer::cancel() {
 
 bool Timer::pending() const { return loop_ && loop_->timerPending(id_); }
 
+EventLoop::~EventLoop() {
+  auto timers = std::move(timers_);
+  auto tasks = std::move(tasks_);
+  timers_.clear();
+  timerDue_.clear();
+  tasks_.clear();
+}
+
 void EventLoop::post(Task task) { tasks_.push_back(std::move(task)); }
 
 Timer EventLoop::after(Clock::duration delay, Task task) {

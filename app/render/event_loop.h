@@ -48,6 +48,9 @@ class EventLoop {
   using Task = std::function<void()>;
 
   explicit EventLoop(Clock::time_point start = Clock::now()) : now_(start) {}
+  // Pending tasks and timers are dropped; a Timer held by one of them may
+  // cancel itself while they go.
+  ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
@@ -105,6 +108,8 @@ class Future {
   }
   // The error's text, empty unless failed.
   std::string errorText() const;
+  // The error itself, null unless failed: to pass on to another promise.
+  std::exception_ptr error() const { return state_ ? state_->error : nullptr; }
 
   // Calls `done` on the loop once the future is settled (at the next runDue
   // when it already is).

@@ -37,13 +37,23 @@ class VertexBuffer {
     upload(vertices.data(), vertices.size_bytes());
   }
 
+  // Replaces the 16-bit index list (created on first use) that drawIndexed
+  // reads: a mesh whose corners are shared by several triangles.
+  void uploadIndices(std::span<const GLushort> indices);
+
   // Draws `count` vertices from `first` with the program in use.
   void draw(GLenum mode, GLint first, GLsizei count) const;
+  // Draws the first `count` indices of the index list.
+  void drawIndexed(GLenum mode, GLsizei count) const;
 
  private:
+  void release();
+
   GLuint array_ = 0;
   GLuint buffer_ = 0;
+  GLuint indexBuffer_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t indexCapacity_ = 0;
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "app/render/asset_locator.h"
 #include "app/render/iso_camera.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -37,15 +38,25 @@ void QuadBatch::addRect(const RectD& world, const RectD& uv, std::uint32_t argb)
 }
 
 void QuadBatch::draw(const Texture& texture, const std::array<float, 4>& transform) {
+  const Run all{&texture, quadCount()};
+  draw(std::span<const Run>(&all, 1), transform);
+}
+
+void QuadBatch::draw(std::span<const Run> runs, const std::array<float, 4>& transform) {
   if (vertices_.empty()) return;
   buffer_.upload(std::span<const QuadVertex>(vertices_));
   program_.use();
   program_.set("uTransform", transform[0], transform[1], transform[2], transform[3]);
   program_.set("uImage", 0);
-  texture.bind(0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  buffer_.draw(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  std::size_t first = 0;
+  for (const Run& run : runs) {
+    const std::size_t count = std::min(run.quads, quadCount() - first);
+    run.texture->bind(0);
+    buffer_.draw(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>(count * 6));
+    first += count;
+  }
 }
 
 }  // namespace qv

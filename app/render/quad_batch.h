@@ -1,6 +1,6 @@
 #pragma once
 // Textured quads collected on the CPU and drawn with one call per texture:
-// the overview picture at far zoom and, later, the sprite batch.
+// the overview picture at far zoom, the minimap and the sprite batch.
 
 #include "app/render/gl_shader.h"
 #include "app/render/gl_texture.h"
@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qv {
@@ -39,6 +40,14 @@ class QuadBatch {
   // Draws every quad added since clear() with `texture`, blended with
   // premultiplied alpha.
   void draw(const Texture& texture, const std::array<float, 4>& transform);
+
+  // The quads added since clear(), in order, as consecutive runs that each
+  // use one texture: one upload, one draw call per run.
+  struct Run {
+    const Texture* texture;
+    std::size_t quads;
+  };
+  void draw(std::span<const Run> runs, const std::array<float, 4>& transform);
 
  private:
   ShaderProgram program_;

@@ -1,6 +1,7 @@
 #pragma once
 // What a screen can reach of the app: the navigation stack, the event loop
-// for work that completes later, and the asset folder.
+// for work that completes later, the asset folder and the loads shared by
+// every match of the run (the Earth map, the sprite atlas).
 
 namespace qv {
 
@@ -9,6 +10,7 @@ inline constexpr const char* kGameTitle = "Quorvale";
 class AssetLocator;
 class EventLoop;
 class ScreenStack;
+class SharedLoads;
 
 class App {
  public:
@@ -16,6 +18,7 @@ class App {
   virtual ScreenStack& screens() = 0;
   virtual EventLoop& loop() = 0;
   virtual const AssetLocator& assets() const = 0;
+  virtual SharedLoads& shared() = 0;
 };
 
 }  // namespace qv

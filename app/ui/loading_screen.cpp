@@ -76,14 +76,20 @@ TitleLayout drawTitle(ImDrawList* drawList, const ScreenContext& context, const 
 }
 
 void LoadingScreen::enter() {
-  if (waiting_) return;
-  waiting_ = true;
-  loading_.then(guard([this](const Future<Next>& done) {
+  if (started_) return;
+  started_ = true;
+  try {
+    loading_ = start_(app());
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+    return;
+  }
+  loading_.then(guard([this](const Future<std::shared_ptr<GameAssets>>& done) {
     if (done.failed()) {
       failure_ = done.errorText();
       return;
     }
-    app().screens().replace(done.get()());
+    app().screens().replace(std::make_unique<GameScreen>(done.get(), view_));
   }));
 }
 

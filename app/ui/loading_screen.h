@@ -1,10 +1,12 @@
 #pragma once
 // The loading screen: the game's title in large heavy letters, centred on the
 // dark background, with a small progress bar beneath while a match's assets
-// are made ready. Then it gives way to the match's screen, or says why it
-// could not.
+// are made ready. Then it gives way to the game screen, or says
+// "Failed to load: " and why, with the way back to the menu.
 
 #include "app/render/event_loop.h"
+#include "app/render/game_assets.h"
+#include "app/ui/game_screen.h"
 #include "app/ui/screen.h"
 
 #include <functional>
@@ -34,10 +36,11 @@ TitleLayout drawTitle(ImDrawList* drawList, const ScreenContext& context, const 
 
 class LoadingScreen : public Screen {
  public:
-  // Makes the screen that follows once everything is ready.
-  using Next = std::function<std::unique_ptr<Screen>()>;
+  using Start = std::function<Future<std::shared_ptr<GameAssets>>(App&)>;
 
-  explicit LoadingScreen(Future<Next> loading) : loading_(std::move(loading)) {}
+  // `start` begins the loads once the screen is on the stack; `view` is how
+  // the game screen starts looking at the match.
+  LoadingScreen(Start start, GameViewStart view) : start_(std::move(start)), view_(std::move(view)) {}
 
   void enter() override;
   void update(double seconds) override { seconds_ += seconds; }
@@ -51,26 +54,12 @@ class LoadingScreen : public Screen {
  private:
   void backToMenu();
 
-  Future<Next> loading_;
-  bool waiting_ = false;
+  Start start_;
+  GameViewStart view_;
+  Future<std::shared_ptr<GameAssets>> loading_;
+  bool started_ = false;
   std::string failure_;
   double seconds_ = 0.0;
 };
-
-// A loading screen over `loading`; once it has its value, `make(value)`
-// gives the screen that replaces it.
-template <class T, class Make>
-std::unique_ptr<LoadingScreen> loadingScreen(EventLoop& loop, Future<T> loading, Make make) {
-  Promise<LoadingScreen::Next> next(loop);
-  loading.then([next, make = std::move(make)](const Future<T>& done) mutable {
-    try {
-      const T& value = done.get();
-      next.resolve([value, make] { return make(value); });
-    } catch (...) {
-      next.fail(std::current_exception());
-    }
-  });
-  return std::make_unique<LoadingScreen>(next.future());
-}
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include "app/render/asset_locator.h"
 #include "app/render/map_preview.h"
 #include "app/ui/app.h"
-#include "app/ui/game_view_screen.h"
+#include "app/render/game_assets.h"
 #include "app/ui/loading_screen.h"
 #include "app/ui/map_preview_painter.h"
 #include "app/ui/multiplayer_unavailable_screen.h"
@@ -16,9 +16,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <exception>
-#include <filesystem>
-#include <map>
-#include <stdexcept>
 
 namespace qv {
 
@@ -107,46 +104,17 @@ std::int64_t randomSeed(std::mt19937_64& rng) {
   return std::uniform_int_distribution<std::int64_t>(1, kMaxRandomSeed)(rng);
 }
 
-Future<std::shared_ptr<const WorldMap>> loadEarth(EventLoop& loop, const AssetLocator& assets) {
-  Promise<std::shared_ptr<const WorldMap>> promise(loop);
-  loop.post([promise, &assets]() mutable {
-    // The outcome, good or bad, is kept for the rest of the run, per asset
-    // folder: the map is read and decoded once.
-    struct Outcome {
-      std::shared_ptr<const WorldMap> map;
-      std::exception_ptr error;
+MatchStarter singlePlayerStarter() {
+  MatchStarter starter;
+  starter.prefetch = [](App& app) { app.shared().prefetch(); };
+  starter.start = [](App&, const SinglePlayerMatch& match) -> std::unique_ptr<Screen> {
+    LoadingScreen::Start load = [match](App& app) {
+      return GameAssets::load(app.shared(), match.map, match.civs, match.starts, match.seed, match.victory);
     };
-    static std::map<std::vector<std::filesystem::path>, Outcome> outcomes;
-    Outcome& outcome = outcomes[assets.roots()];
-    if (!outcome.map && !outcome.error) {
-      try {
-        const std::vector<std::uint8_t> bytes = assets.read("maps/earth.qrvw");
-        try {
-          outcome.map = std::make_shared<const WorldMap>(WorldMap::decode(bytes));
-        } catch (const MapFormatError& e) {
-          throw std::runtime_error("the Earth map: " + std::string(e.what()));
-        }
-      } catch (...) {
-        outcome.error = std::current_exception();
-      }
-    }
-    if (outcome.map) {
-      promise.resolve(outcome.map);
-    } else {
-      promise.fail(outcome.error);
-    }
-  });
-  return promise.future();
-}
-
-std::unique_ptr<Screen> startSinglePlayer(App& app, const SinglePlayerMatch& match) {
-  // Until matches run in the window, the match's map opens in the terrain
-  // view once its ground is prepared.
-  Promise<std::shared_ptr<const WorldMap>> ready(app.loop());
-  ready.resolve(match.map);
-  return loadingScreen(app.loop(), ready.future(), [](const std::shared_ptr<const WorldMap>& map) {
-    return std::make_unique<GameViewScreen>(map, "Match map", ViewStart{});
-  });
+    // The game screen opens over the person's own town.
+    return std::make_unique<LoadingScreen>(std::move(load), GameViewStart{});
+  };
+  return starter;
 }
 
 MenuScreen::MenuScreen(MatchStarter starter)
@@ -160,6 +128,7 @@ void MenuScreen::enter() {
   // Uncovered again (the multiplayer screen closed): nothing to start.
   if (entered_) return;
   entered_ = true;
+  if (starter_.prefetch) starter_.prefetch(app());
   page_.prepare(app().loop(), app().assets());
   refresh();
 }
@@ -201,7 +170,7 @@ void MenuScreen::refresh() {
 
 void MenuScreen::makePreview(std::uint64_t ticket) {
   if (setup_.mapKind() == MapKind::earth) {
-    loadEarth(app().loop(), app().assets()).then(guard([this, ticket](const Future<std::shared_ptr<const WorldMap>>& earth) {
+    app().shared().earthMap().then(guard([this, ticket](const Future<std::shared_ptr<const WorldMap>>& earth) {
       if (earth.failed()) {
         if (ticket == generation_) previewError_ = earth.errorText();
         return;
@@ -247,7 +216,7 @@ void MenuScreen::start() {
   if (!preview_ || busy_) return;
   setLastMatchSetup(setup_);
   SinglePlayerMatch match{preview_->map, setup_.playerCivs(), previewStarts(), setup_.seed(), setup_.victory()};
-  app().screens().replace(starter_(app(), match));
+  app().screens().replace(starter_.start(app(), match));
 }
 
 void MenuScreen::openMultiplayer() { app().screens().push(std::make_unique<MultiplayerUnavailableScreen>()); }

@@ -25,8 +25,6 @@
 
 namespace qv {
 
-class AssetLocator;
-
 // The choices' ranges.
 inline constexpr std::int64_t kMinOpponents = 1;
 inline constexpr std::int64_t kMaxOpponents = 7;
@@ -53,11 +51,6 @@ bool isSeedCharacter(unsigned int c);
 // A seed from 1 to 999999999, for "New map".
 std::int64_t randomSeed(std::mt19937_64& rng);
 
-// The Earth map, read and decoded once per run (per asset folder): every
-// later call gets the same map, or the same failure, when the asset is
-// missing or does not decode.
-Future<std::shared_ptr<const WorldMap>> loadEarth(EventLoop& loop, const AssetLocator& assets);
-
 // The one-pixel-per-cell picture of a map, uploaded when first drawn.
 struct PreviewPicture {
   RgbaImage image;
@@ -81,14 +74,22 @@ struct SinglePlayerMatch {
   VictoryCondition victory = VictoryCondition::conquest;
 };
 
-// Makes the screen that replaces the menu when a match starts (its loading
-// screen).
-using MatchStarter = std::function<std::unique_ptr<Screen>(App& app, const SinglePlayerMatch& match)>;
-std::unique_ptr<Screen> startSinglePlayer(App& app, const SinglePlayerMatch& match);
+// How the menu gets a single-player match going.
+struct MatchStarter {
+  // Called once when the menu opens, so that slow loads are under way by the
+  // time the person presses Start (may be empty).
+  std::function<void(App& app)> prefetch;
+  // The screen that replaces the menu for the match.
+  std::function<std::unique_ptr<Screen>(App& app, const SinglePlayerMatch& match)> start;
+};
+
+// The game's own: it builds the sprite atlas ahead, and starts the match on
+// its loading screen, which gives way to the game screen.
+MatchStarter singlePlayerStarter();
 
 class MenuScreen : public Screen {
  public:
-  explicit MenuScreen(MatchStarter starter = startSinglePlayer);
+  explicit MenuScreen(MatchStarter starter = singlePlayerStarter());
 
   void enter() override;
   void update(double seconds) override;

@@ -5,6 +5,7 @@
 
 #include "app/render/asset_locator.h"
 #include "app/render/event_loop.h"
+#include "app/render/game_assets.h"
 #include "app/render/gl_window.h"
 #include "app/ui/app.h"
 #include "app/ui/frame_pacer.h"
@@ -47,6 +48,7 @@ class QuorvaleApp : public App {
   ScreenStack& screens() override { return screens_; }
   EventLoop& loop() override { return loop_; }
   const AssetLocator& assets() const override { return assets_; }
+  SharedLoads& shared() override { return shared_; }
 
  private:
   // Handles pending window events; false once the person asked to quit.
@@ -61,6 +63,7 @@ class QuorvaleApp : public App {
   ImGuiLayer imgui_;
   FramePacer pacer_;
   EventLoop loop_;
+  SharedLoads shared_{loop_, assets_};
   // Last, so destroyed first: screens hold GL objects and timers, released
   // while the context and the loop still exist.
   ScreenStack screens_{*this};

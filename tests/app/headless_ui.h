@@ -5,6 +5,7 @@
 
 #include "app/render/asset_locator.h"
 #include "app/render/event_loop.h"
+#include "app/render/game_assets.h"
 #include "app/ui/app.h"
 #include "app/ui/fonts.h"
 #include "app/ui/screen.h"
@@ -67,7 +68,8 @@ class HeadlessUi {
 };
 
 // An app with no window: the real screen stack, an event loop whose clock
-// the test sets, and the source tree's assets (or other folders).
+// the test sets, and the source tree's assets (or other folders). Its shared
+// loads are the game's own (asking for the sprite atlas builds it: slow).
 class TestApp : public App {
  public:
   using Clock = EventLoop::Clock;
@@ -78,6 +80,7 @@ class TestApp : public App {
   ScreenStack& screens() override { return stack_; }
   EventLoop& loop() override { return loop_; }
   const AssetLocator& assets() const override { return assets_; }
+  SharedLoads& shared() override { return shared_; }
 
   // Moves the clock on by `ms` in steps of one 60 Hz frame, running what
   // falls due and the screen stack's requests at each, as the frame loop does.
@@ -95,6 +98,7 @@ class TestApp : public App {
   Clock::time_point start_ = Clock::time_point{} + std::chrono::hours(1);
   Clock::time_point now_ = start_;
   EventLoop loop_;
+  SharedLoads shared_{loop_, assets_};
   // Last, so the screens go first, while the loop their timers sit on lives.
   ScreenStack stack_{*this};
 };

@@ -6,6 +6,9 @@
 #include "headless_ui.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
 #include <imgui.h>
 
 #include <cfloat>
@@ -65,58 +68,53 @@ TEST_F(TitleLayoutWithDejaVu, HighDensityDisplaysGetTheSameLogicalLayout) {
   EXPECT_NEAR(two.y, one.y, 1.0f);
 }
 
-// What the loading screen gives way to in these tests.
-class Next : public Screen {
- public:
-  explicit Next(int value) : value(value) {}
-  void draw(const ScreenContext&) override {}
-  int value;
-};
+InputEvent escapeKey() {
+  InputEvent escape;
+  escape.type = InputType::keyDown;
+  escape.key = "Escape";
+  return escape;
+}
 
-TEST(LoadingScreens, GiveWayToTheNextScreenOnceTheValueIsReady) {
-  using namespace std::chrono_literals;
-  testing::TestApp app;
-  Promise<int> loading(app.loop());
-  app.screens().push(loadingScreen(app.loop(), loading.future(), [](int v) { return std::make_unique<Next>(v); }));
-  app.screens().apply();
-  app.run(100ms);
-  ASSERT_NE(dynamic_cast<LoadingScreen*>(app.screens().top()), nullptr);
-  loading.resolve(42);
-  app.run(50ms);
-  const auto* next = dynamic_cast<Next*>(app.screens().top());
-  ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->value, 42);
-  EXPECT_EQ(app.screens().depth(), 1u);
+// A loading screen whose loads are the promise's.
+LoadingScreen::Start startFrom(const Promise<std::shared_ptr<GameAssets>>& promise) {
+  return [promise](App&) { return promise.future(); };
 }
 
 TEST(LoadingScreens, SayWhyLoadingFailedAndEscapeLeadsBackToTheMenu) {
   using namespace std::chrono_literals;
   testing::TestApp app;
-  Promise<int> loading(app.loop());
-  app.screens().push(loadingScreen(app.loop(), loading.future(), [](int v) { return std::make_unique<Next>(v); }));
+  Promise<std::shared_ptr<GameAssets>> loading(app.loop());
+  app.screens().push(std::make_unique<LoadingScreen>(startFrom(loading), GameViewStart{}));
   app.screens().apply();
   auto* screen = dynamic_cast<LoadingScreen*>(app.screens().top());
   ASSERT_NE(screen, nullptr);
+  app.run(50ms);
+  EXPECT_EQ(screen->message(), "");
+  // Still loading: Escape does not abandon the match.
+  EXPECT_FALSE(screen->input(escapeKey()));
+
   loading.fail(std::make_exception_ptr(std::runtime_error("no map file at /x.qrvw")));
   app.run(50ms);
   ASSERT_EQ(app.screens().top(), screen);
   EXPECT_EQ(screen->message(), "Failed to load: no map file at /x.qrvw");
   testing::HeadlessUi ui;
   ui.frame([&] { screen->draw(ui.context()); });
-  InputEvent escape;
-  escape.type = InputType::keyDown;
-  escape.key = "Escape";
-  EXPECT_TRUE(screen->input(escape));
+  EXPECT_TRUE(screen->input(escapeKey()));
   app.screens().apply();
   EXPECT_NE(dynamic_cast<MenuScreen*>(app.screens().top()), nullptr);
+  EXPECT_EQ(app.screens().depth(), 1u);
 }
 
-TEST(LoadingScreens, KeysDoNothingWhileLoading) {
-  LoadingScreen screen(Future<LoadingScreen::Next>{});
-  InputEvent escape;
-  escape.type = InputType::keyDown;
-  escape.key = "Escape";
-  EXPECT_FALSE(screen.input(escape));
+TEST(LoadingScreens, ALoadThatCannotStartIsAFailureToo) {
+  testing::TestApp app;
+  LoadingScreen::Start start = [](App&) -> Future<std::shared_ptr<GameAssets>> {
+    throw std::runtime_error("--size: 17 is not a map size");
+  };
+  app.screens().push(std::make_unique<LoadingScreen>(start, GameViewStart{}));
+  app.screens().apply();
+  auto* screen = dynamic_cast<LoadingScreen*>(app.screens().top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->message(), "Failed to load: --size: 17 is not a map size");
 }
 
 }  // namespace

@@ -35,10 +35,12 @@ class MenuTest : public ::testing::Test {
 
   // Opens a menu whose Start records the match instead of loading it.
   MenuScreen& open(TestApp& app) {
-    auto menu = std::make_unique<MenuScreen>([this](App&, const SinglePlayerMatch& match) {
+    MatchStarter starter;
+    starter.start = [this](App&, const SinglePlayerMatch& match) {
       started = match;
       return std::make_unique<Started>();
-    });
+    };
+    auto menu = std::make_unique<MenuScreen>(starter);
     MenuScreen* raw = menu.get();
     app.screens().push(std::move(menu));
     app.screens().apply();

@@ -2,6 +2,7 @@
 
 #include "app/render/asset_locator.h"
 #include "app/render/event_loop.h"
+#include "app/render/game_assets.h"
 #include "app/ui/app.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,12 @@ struct FakeApp : App {
   ScreenStack& screens() override { return stack; }
   EventLoop& loop() override { return events; }
   const AssetLocator& assets() const override { return locator; }
+  SharedLoads& shared() override { return loads; }
 
   ScreenStack stack{*this};
   EventLoop events;
   AssetLocator locator{{}};
+  SharedLoads loads{events, locator};
 };
 
 // Writes what happens to it into a shared log.

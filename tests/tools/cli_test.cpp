@@ -16,7 +16,7 @@ TEST(SimCommandLine, MistakesExitWithTwoAndNameTheProblem) {
   };
   const Case cases[] = {
       {"", "A subcommand is required"},
-      {"bogus", "unknown subcommand 'bogus' (one of run, command, map, arrivals, bench)"},
+      {"bogus", "unknown subcommand 'bogus' (one of run, match, replay, command, map, arrivals, bench)"},
       {"map draw x.qrvw", "quorvale-sim map: unknown subcommand 'draw' (one of generate, info, render)"},
       {"command translate 0b", "unknown subcommand 'translate' (one of decode, encode)"},
       {"run", "scenario is required"},

@@ -13,5 +13,7 @@ void addCommandCommands(CLI::App& root);
 void addMapCommands(CLI::App& root);
 void addBenchCommand(CLI::App& root);
 void addArrivalsCommand(CLI::App& root);
+void addMatchCommand(CLI::App& root);
+void addReplayCommand(CLI::App& root);
 
 }  // namespace qv::cli

@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
                "makes and inspects maps, and runs the benchmarks."};
   app.require_subcommand(1);
   qv::cli::addRunCommand(app);
+  qv::cli::addMatchCommand(app);
+  qv::cli::addReplayCommand(app);
   qv::cli::addCommandCommands(app);
   qv::cli::addMapCommands(app);
   qv::cli::addArrivalsCommand(app);

@@ -1,0 +1,181 @@
+#include "ai/economy.h"
+
+#include <algorithm>
+#include <span>
+
+#include "ai/gatherers.h"
+#include "ai/places.h"
+#include "sim/fixed.h"
+#include "sim/techs.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t kMaxHousing = 200;
+// Villagers wanted per age, counting those in training.
+constexpr int64_t kVillagerCap[2] = {24, 34};
+// A camp is worth building when the nearest drop-off is farther than this
+// from the resource.
+constexpr int64_t kCampDistance = 6 * kCellUnits;
+
+int64_t countOf(const std::vector<int64_t>& v) { return static_cast<int64_t>(v.size()); }
+
+// Builds `type` near the town centre, if nothing of the kind exists or is
+// going up, the village is big enough and the ledger allows it.
+void want(Think& t, int64_t type, const std::vector<int64_t>& existing, int64_t minimum) {
+  const BuildingType& bt = buildingType(type);
+  if (!existing.empty() || countOf(t.homeVillagers) < minimum || t.me.age < bt.minAge || t.constructing(type) ||
+      !t.affords(bt.cost))
+    return;
+  const int64_t builder = pickBuilder(t);
+  const int64_t site = siteNear(t, type, t.view.x(t.tc), t.view.y(t.tc), 6, 16);
+  if (builder < 0 || site < 0) return;
+  t.place({builder}, type, site);
+  t.reserve(bt.cost);
+  t.dropIdle(builder);
+}
+
+// One unit drawn from `choices`, if the building is free to train it.
+void train(Think& t, int64_t building, std::span<const int64_t> choices) {
+  if (!t.view.isComplete(building) || t.view.queue(building).size() >= 2 || t.me.population >= t.me.housing) return;
+  const int64_t pick = choices[static_cast<std::size_t>(t.ai.rng.nextInt(static_cast<int64_t>(choices.size())))];
+  const int64_t unit = unitFor(t.me.civ, t.me.age, pick);
+  const UnitType& ut = unitType(unit);
+  if (t.me.age < ut.minAge || !t.affords(ut.cost)) return;
+  t.issue(TrainUnit{building, unit});
+  t.reserve(ut.cost);
+}
+
+bool researching(const Think& t, int64_t tech) {
+  for (const int64_t b : t.buildings) {
+    const std::vector<int64_t> q = t.view.queue(b);
+    if (std::find(q.begin(), q.end(), Techs::kResearchBase + tech) != q.end()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int64_t unitFor(int64_t civ, int64_t age, int64_t pick) {
+  for (const UnitType& u : unitTypes())
+    if (u.civ == civ && u.replaces == pick && u.minAge <= age) return u.id;
+  return pick;
+}
+
+void advanceAge(Think& t) {
+  if (t.me.age != 0 || t.me.ageProgress != 0 || countOf(t.homeVillagers) <= 15) return;
+  // Saved up for at every think, bought or not.
+  const Cost& cost = ageDefs()[1].cost;
+  if (t.affords(cost)) t.issue(AdvanceAge{});
+  t.reserve(cost);
+}
+
+void trainVillagers(Think& t) {
+  const auto queued = static_cast<int64_t>(t.view.queue(t.tc).size());
+  const Cost& cost = unitType(units::villager).cost;
+  // Villagers ignore the ledger: nothing the town saves up for may hold them back.
+  if (queued < 2 && countOf(t.villagers) + queued < kVillagerCap[t.me.age > 0 ? 1 : 0] &&
+      t.me.population < t.me.housing && t.stocks[kFood] >= cost[kFood]) {
+    t.issue(TrainUnit{t.tc, units::villager});
+    t.reserve(cost);
+  }
+}
+
+void sendBuilders(Think& t) {
+  for (const int64_t b : t.underConstruction()) {
+    if (!t.onHome(besideCell(t, b))) continue;
+    const bool manned = std::any_of(t.villagers.begin(), t.villagers.end(), [&](int64_t v) {
+      return t.view.order(v) == orders::build && t.view.target(v) == b;
+    });
+    if (manned) continue;
+    const int64_t builder = pickBuilder(t);
+    if (builder < 0) return;
+    t.helpBuild({builder}, b);
+    t.dropIdle(builder);
+  }
+}
+
+void buildHouse(Think& t) {
+  const Cost& cost = buildingType(buildings::house).cost;
+  if (t.me.housing >= kMaxHousing || countOf(t.homeVillagers) / 10 + 3 < t.me.housing - t.me.population ||
+      t.constructing(buildings::house) || !t.affords(cost))
+    return;
+  const int64_t builder = pickBuilder(t);
+  const int64_t site = siteNear(t, buildings::house, t.view.x(t.tc), t.view.y(t.tc), 4, 12);
+  if (builder < 0 || site < 0) return;
+  t.place({builder}, buildings::house, site);
+  t.reserve(cost);
+  t.dropIdle(builder);
+}
+
+void buildCamps(Think& t) {
+  constexpr std::pair<int64_t, int64_t> kCamps[] = {{buildings::lumberCamp, features::tree},
+                                                     {buildings::mill, features::berries}};
+  for (const auto& [type, feature] : kCamps) {
+    const Cost& cost = buildingType(type).cost;
+    if (t.constructing(type) || !t.affords(cost)) continue;
+    const int64_t cell = nearestFeature(t, feature, t.view.x(t.tc), t.view.y(t.tc), 18, t.home);
+    if (cell < 0) continue;
+    const int64_t x = cellCentre(cell % t.size), y = cellCentre(cell / t.size);
+    if (nearestDropOffDist(t, type, x, y) <= kCampDistance) continue;
+    const int64_t builder = pickBuilder(t);
+    const int64_t site = siteNear(t, type, x, y, 2, 6);
+    if (builder < 0 || site < 0 || !t.onHome(site)) continue;
+    t.place({builder}, type, site);
+    t.reserve(cost);
+    t.dropIdle(builder);
+  }
+}
+
+void buildProduction(Think& t) {
+  const std::vector<int64_t> barracks = t.ownBuildings(buildings::barracks);
+  const std::vector<int64_t> ranges = t.ownBuildings(buildings::archeryRange);
+  want(t, buildings::barracks, barracks, 10);
+  want(t, buildings::archeryRange, ranges, 18);
+  const bool rich = t.stocks[kWood] - t.reserved[kWood] > 600 && t.stocks[kFood] - t.reserved[kFood] > 300;
+  if (rich && countOf(barracks) < 3) want(t, buildings::barracks, {}, 10);
+  if (rich && t.me.age > 0 && countOf(ranges) < 2 && t.stocks[kGold] > 200) want(t, buildings::archeryRange, {}, 18);
+  const std::vector<int64_t> stables = t.ownBuildings(buildings::stable);
+  want(t, buildings::stable, stables, 22);
+  if (!stables.empty()) want(t, buildings::siegeWorkshop, t.ownBuildings(buildings::siegeWorkshop), 26);
+}
+
+void trainSoldiers(Think& t) {
+  constexpr int64_t kBarracksEarly[] = {units::spearman, units::spearman, units::slinger};
+  constexpr int64_t kBarracksLate[] = {units::spearman, units::swordsman, units::swordsman, units::slinger};
+  constexpr int64_t kRange[] = {units::archer};
+  constexpr int64_t kStable[] = {units::cavalry};
+  constexpr int64_t kWorkshop[] = {units::ram, units::ram, units::catapult};
+  const std::span<const int64_t> barracks =
+      t.me.age > 0 ? std::span<const int64_t>(kBarracksLate) : std::span<const int64_t>(kBarracksEarly);
+  for (const int64_t b : t.ownBuildings(buildings::barracks)) train(t, b, barracks);
+  for (const int64_t b : t.ownBuildings(buildings::archeryRange)) train(t, b, kRange);
+  for (const int64_t b : t.ownBuildings(buildings::stable)) train(t, b, kStable);
+  for (const int64_t b : t.ownBuildings(buildings::siegeWorkshop)) train(t, b, kWorkshop);
+}
+
+void research(Think& t) {
+  for (const TechDef& tech : techDefs()) {
+    if (t.me.hasTech(tech.id) || researching(t, tech.id) || tech.minAge > t.me.age ||
+        (tech.requiresTech >= 0 && !t.me.hasTech(tech.requiresTech)))
+      continue;
+    int64_t where = -1;
+    for (const int64_t b : t.ownBuildings(tech.building))
+      if (t.view.isComplete(b) && t.view.queue(b).empty()) {
+        where = b;
+        break;
+      }
+    if (where < 0) continue;
+    // Research waits for twice its cost: the town must not go broke on it.
+    bool plenty = true;
+    for (int64_t r = 0; r < kResourceCount; ++r)
+      if (tech.cost[r] > 0 && t.stocks[r] - t.reserved[r] < 2 * tech.cost[r]) plenty = false;
+    if (!plenty) continue;
+    t.issue(Research{where, tech.id});
+    t.reserve(tech.cost);
+    return;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,157 @@
+#include "ai/military.h"
+
+#include <algorithm>
+
+#include "ai/naval.h"
+#include "ai/places.h"
+#include "sim/fixed.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t kDefenceRadius = 14 * kCellUnits;
+constexpr int64_t kHomeRadius = 25 * kCellUnits;
+constexpr int64_t kWaveInterval = 600;
+constexpr int64_t kAllOutInterval = 300;
+
+bool onTrip(const Think& t, int64_t unit) {
+  return std::find(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), unit) != t.ai.tripUnits.end();
+}
+
+void attackMove(Think& t, std::vector<int64_t> units, std::pair<int64_t, int64_t> point, Formation formation) {
+  t.issue(MoveUnits{std::move(units), point.first, point.second, formation, true});
+}
+
+// Soldiers that were away from home when their target fell walk on to the
+// next one, as long as it stands on their own landmass: a target across the
+// water is for a ferried wave, and an order they cannot walk would only be
+// given again at every think.
+void pressOn(Think& t, const std::vector<int64_t>& away) {
+  const auto point = attackTarget(t);
+  if (!point) return;
+  const int64_t land = t.landOf(t.cellAt(point->first, point->second));
+  std::vector<int64_t> going;
+  for (const int64_t s : away)
+    if (land != kNoComponent && t.landOf(t.cellOf(s)) == land) going.push_back(s);
+  if (!going.empty()) attackMove(t, std::move(going), *point, Formation::box);
+}
+
+void launchWave(Think& t, const std::vector<int64_t>& atHome) {
+  if (static_cast<int64_t>(atHome.size()) < t.ai.waveSize || t.now - t.ai.lastAttack <= kWaveInterval) return;
+  const auto point = attackTarget(t);
+  if (!point) return;
+  const int64_t cell = t.cellAt(point->first, point->second);
+  if (cell < 0 || t.view.sameLandmass(cell, t.home)) {
+    attackMove(t, atHome, *point, Formation::line);
+    t.ai.lastAttack = t.now;
+  } else {
+    if (!ferryArmy(t, atHome, cell)) return;
+    t.ai.lastAttack = t.now;
+  }
+  if (t.ai.waveSize < 30) t.ai.waveSize += 4;  // 8, 12, ... 28, then 32
+}
+
+}  // namespace
+
+std::vector<int64_t> soldiers(const Think& t) {
+  std::vector<int64_t> out;
+  for (const int64_t u : t.units) {
+    const UnitType& ut = unitType(t.view.type(u));
+    if (ut.villager || ut.naval || ut.id == units::scout || ut.id == units::king) continue;
+    if (t.insideBuilding(u) || onTrip(t, u)) continue;
+    out.push_back(u);
+  }
+  return out;
+}
+
+void protectRoyal(Think& t) {
+  if (t.view.victory() != VictoryCondition::regicide) return;
+  for (const int64_t ruler : t.ownUnits(units::king)) {
+    if (t.inside(ruler) || t.view.order(ruler) == orders::garrison) continue;
+    const int64_t here = t.cellOf(ruler);
+    int64_t best = -1, bestD = 0;
+    for (const int64_t b : t.buildings) {
+      if (!t.view.canGarrison(ruler, b) || !t.view.sameLandmass(homeCell(t, b), here)) continue;
+      const int64_t d = dist2(t.view.x(ruler), t.view.y(ruler), t.view.x(b), t.view.y(b));
+      if (best < 0 || d < bestD) best = b, bestD = d;
+    }
+    if (best >= 0) t.issue(Garrison{{ruler}, best});
+  }
+}
+
+std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t) {
+  const std::vector<int64_t> centres = t.ownBuildings(buildings::townCenter);
+  const int64_t x0 = centres.empty() ? 0 : t.view.x(centres.front());
+  const int64_t y0 = centres.empty() ? 0 : t.view.y(centres.front());
+  int64_t best = -1, bestD = 0;
+  for (const int64_t b : t.seen()) {
+    if (!t.view.isBuilding(b) || t.view.owner(b) == t.ai.player) continue;
+    const int64_t d = dist2(x0, y0, t.view.x(b), t.view.y(b));
+    if (best < 0 || d < bestD) best = b, bestD = d;
+  }
+  if (best >= 0) return std::pair{t.view.x(best), t.view.y(best)};
+  if (t.ai.enemyStarts.empty()) return std::nullopt;
+  const auto pick = t.ai.rng.nextInt(static_cast<int64_t>(t.ai.enemyStarts.size()));
+  const int64_t cell = t.ai.enemyStarts[static_cast<std::size_t>(pick)];
+  return std::pair{cellCentre(cell % t.size), cellCentre(cell / t.size)};
+}
+
+int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass) {
+  int64_t best = -1, bestD = 0;
+  if (landmass == kNoComponent) return -1;
+  for (const int64_t u : t.seen()) {
+    const int64_t owner = t.view.owner(u);
+    if (!t.view.isUnit(u) || owner == t.ai.player || owner == kNature) continue;
+    const int64_t d = dist2(x, y, t.view.x(u), t.view.y(u));
+    if (d > r * r || unitType(t.view.type(u)).naval || t.landOf(t.cellOf(u)) != landmass) continue;
+    if (best < 0 || d < bestD) best = u, bestD = d;
+  }
+  return best;
+}
+
+void military(Think& t) {
+  const std::vector<int64_t> army = soldiers(t);
+  if (!t.ai.scouted && !t.ai.enemyStarts.empty()) {
+    const std::vector<int64_t> scouts = t.ownUnits(units::scout);
+    if (!scouts.empty()) {
+      const auto pick = t.ai.rng.nextInt(static_cast<int64_t>(t.ai.enemyStarts.size()));
+      const int64_t cell = t.ai.enemyStarts[static_cast<std::size_t>(pick)];
+      t.issue(MoveUnits{scouts, cellCentre(cell % t.size), cellCentre(cell / t.size), Formation::box, false});
+      t.ai.scouted = true;
+    }
+  }
+  // Ships and units across the water are out of the soldiers' reach: sent
+  // after them they would give up and be sent again at every think.
+  const int64_t threat = nearestThreat(t, t.view.x(t.tc), t.view.y(t.tc), kDefenceRadius, t.homeLand);
+  if (threat >= 0) {
+    std::vector<int64_t> defenders;
+    for (const int64_t s : army)
+      if (t.view.order(s) != orders::attack) defenders.push_back(s);
+    if (!defenders.empty()) t.issue(AttackTarget{std::move(defenders), threat});
+    return;
+  }
+  std::vector<int64_t> away, atHome;
+  for (const int64_t s : army) {
+    if (t.view.order(s) != orders::idle || t.view.moving(s)) continue;
+    const bool home = dist2(t.view.x(s), t.view.y(s), t.view.x(t.tc), t.view.y(t.tc)) < kHomeRadius * kHomeRadius;
+    (home ? atHome : away).push_back(s);
+  }
+  if (!away.empty()) pressOn(t, away);
+  launchWave(t, atHome);
+}
+
+void allOut(Think& t) {
+  std::vector<int64_t> everyone;
+  for (const int64_t u : t.units) {
+    const int64_t type = t.view.type(u);
+    if (!unitType(type).naval && type != units::king && !t.view.aboard(u)) everyone.push_back(u);
+  }
+  if (everyone.empty() || t.now - t.ai.lastAttack < kAllOutInterval) return;
+  const auto point = attackTarget(t);
+  if (!point) return;
+  attackMove(t, std::move(everyone), *point, Formation::box);
+  t.ai.lastAttack = t.now;
+}
+
+}  // namespace qv

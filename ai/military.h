@@ -1,0 +1,33 @@
+// The army: the ruler kept safe, scouts sent out once, raids near the town
+// centre answered, attack waves of growing size, and the last stand of a
+// player without a town centre.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ai/think.h"
+
+namespace qv {
+
+// Under regicide: every ruler outside is ordered into the nearest building
+// that can take it on its own landmass.
+void protectRoyal(Think& t);
+// Scouting, defence and waves; the last step of a think.
+void military(Think& t);
+// Instead of a think without a town centre: everything attacks every 300 ticks.
+void allOut(Think& t);
+
+// The nearest known enemy building to the first town centre, else a random
+// enemy start cell's centre; none without either. (Fixed-point point.)
+std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t);
+// The nearest visible enemy unit within r of the point that soldiers on
+// `landmass` can walk to: not a ship, standing on that landmass; -1 if none.
+int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass);
+// Own units that fight on land and are free to: no villagers, ships, scouts
+// or the ruler, nobody inside a building or on a sea crossing.
+std::vector<int64_t> soldiers(const Think& t);
+
+}  // namespace qv

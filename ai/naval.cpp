@@ -1,0 +1,341 @@
+#include "ai/naval.h"
+
+#include <algorithm>
+
+#include "ai/gatherers.h"
+#include "ai/geography.h"
+#include "ai/places.h"
+#include "sim/fixed.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t kTripVillagers = 6, kTripUnits = 9, kFerryUnits = 10;
+constexpr int64_t kTripHomeVillagers = 14;
+constexpr int64_t kSettlers = 12;
+constexpr int64_t kMaxClaims = 4;
+constexpr int64_t kGuardRange = 6 * kCellUnits;
+constexpr int64_t kGalleyReach = 40 * kCellUnits;
+constexpr int64_t kResend = 300;
+constexpr Cost kDockCost = {0, 150, 0, 0};
+
+bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// The cell a trip lands at: the land's anchor on the trip's sea when the
+// ship floats on one, else its anchor.
+int64_t landing(const Land& land, int64_t sea) {
+  if (const Land::Anchor* a = land.anchorFor(sea)) return a->cell;
+  return land.anchor;
+}
+
+void unloadAt(Think& t, int64_t cell) {
+  t.issue(Unload{t.ai.tripShip, cellCentre(cell % t.size), cellCentre(cell / t.size)});
+}
+
+void moveTo(Think& t, std::vector<int64_t> units, int64_t cell) {
+  t.issue(MoveUnits{std::move(units), cellCentre(cell % t.size), cellCentre(cell / t.size), Formation::box, false});
+}
+
+void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military) {
+  t.issue(Board{units, t.ai.tripShip});
+  t.ai.tripUnits = std::move(units);
+  t.ai.tripLand = land;
+  t.ai.tripMilitary = military;
+  t.ai.tripState = 1;
+  t.ai.tripSince = t.now;
+}
+
+// State 0: up to 6 villagers, and soldiers up to 9 when at least 3 go.
+void startSettling(Think& t, int64_t target) {
+  if (target < 0 || static_cast<int64_t>(t.homeVillagers.size()) < kTripHomeVillagers) return;
+  std::vector<int64_t> chosen;
+  for (const std::vector<int64_t>* list : {&t.idle, &t.homeVillagers}) {
+    for (const int64_t v : *list) {
+      if (static_cast<int64_t>(chosen.size()) == kTripVillagers) break;
+      const int64_t o = t.view.order(v);
+      if (!contains(chosen, v) && !t.inside(v) && (o == orders::idle || o == orders::gather)) chosen.push_back(v);
+    }
+  }
+  if (chosen.size() > 2) {
+    for (const int64_t u : t.units) {
+      if (static_cast<int64_t>(chosen.size()) >= kTripUnits) break;
+      const UnitType& ut = unitType(t.view.type(u));
+      if (ut.villager || ut.naval || ut.id == units::scout || ut.id == units::king) continue;
+      if (t.view.order(u) != orders::idle || t.view.moving(u) || t.insideBuilding(u) || !t.onHome(t.cellOf(u)))
+        continue;
+      chosen.push_back(u);
+    }
+  }
+  for (const int64_t c : chosen) t.dropIdle(c);
+  startTrip(t, std::move(chosen), target, false);
+}
+
+void boarding(Think& t, const Geo& geo, int64_t sea) {
+  const Land* land = geo.land(t.ai.tripLand);
+  if (!land || (sea != kNoComponent && !land->anchorFor(sea))) {
+    t.ai.tripState = 0;
+    return;
+  }
+  const int64_t aboard = t.view.passengers(t.ai.tripShip);
+  const bool walking = std::any_of(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), [&](int64_t u) {
+    return t.view.order(u) == orders::board && !t.view.aboard(u);
+  });
+  const int64_t waited = t.now - t.ai.tripSince;
+  if (aboard == 0 || (walking && waited < 451)) {
+    if (aboard == 0 && waited > 600) {  // nobody came: give up
+      t.ai.tripState = 0;
+      t.ai.tripUnits.clear();
+    }
+    return;
+  }
+  unloadAt(t, landing(*land, sea));
+  t.ai.tripState = 2;
+  t.ai.tripSince = t.now;
+}
+
+void sailing(Think& t, const Geo& geo, int64_t sea) {
+  const Land* land = geo.land(t.ai.tripLand);
+  if (t.view.passengers(t.ai.tripShip) > 0) {
+    if (t.now - t.ai.tripSince >= 1201 && land) {  // still aboard: try again
+      unloadAt(t, landing(*land, sea));
+      t.ai.tripSince = t.now;
+    }
+    return;
+  }
+  // A land is claimed only if someone of the trip really stands on it: an
+  // unload that could not reach the shore puts its passengers down at home.
+  const bool landed = std::any_of(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), [&](int64_t u) {
+    return t.view.isUnit(u) && t.view.owner(u) == t.ai.player && !t.inside(u) &&
+           t.landOf(t.cellOf(u)) == t.ai.tripLand;
+  });
+  std::vector<int64_t>& record = landed ? t.ai.claimedLands : t.ai.failedLands;
+  if ((!landed || !t.ai.tripMilitary) && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
+  t.ai.tripUnits.clear();
+  const int64_t back = waterNear(t, besideCell(t, t.tc));
+  if (back >= 0) moveTo(t, {t.ai.tripShip}, back);
+  t.ai.tripState = 3;
+  t.ai.tripSince = t.now;
+}
+
+void trip(Think& t, const Geo& geo, int64_t target, int64_t sea) {
+  if (t.ai.tripShip < 0) return;
+  switch (t.ai.tripState) {
+    case 0:
+      startSettling(t, target);
+      break;
+    case 1:
+      boarding(t, geo, sea);
+      break;
+    case 2:
+      sailing(t, geo, sea);
+      break;
+    default:
+      if (!t.view.moving(t.ai.tripShip) || t.now - t.ai.tripSince > 600) {
+        t.ai.tripState = 0;
+        t.ai.tripLand = -1;
+      }
+  }
+}
+
+bool dockInBody(const Think& t, int64_t dock, int64_t body) {
+  const int64_t n = buildingType(buildings::dock).size;
+  const int64_t left = (t.view.x(dock) - n * kHalfCell) / kCellUnits, top = (t.view.y(dock) - n * kHalfCell) / kCellUnits;
+  for (int64_t y = top; y < top + n; ++y)
+    for (int64_t x = left; x < left + n; ++x)
+      if (t.onMap(x, y) && t.waterOf(y * t.size + x) == body) return true;
+  return false;
+}
+
+// Idle galleys attack enemy ships and docks on their own water, else keep
+// guard off the land being settled (or home); never an order across water
+// they cannot sail, and the same guard post at most once per 300 ticks.
+void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int64_t target) {
+  const int64_t guarded = t.ai.tripState != 0 ? t.ai.tripLand : target;
+  const Land* land = geo.land(guarded);
+  for (const int64_t g : t.ownUnits(units::warGalley)) {
+    if (t.view.order(g) != orders::idle || t.view.moving(g)) continue;
+    const int64_t body = t.waterOf(t.cellOf(g));
+    if (body == kNoComponent) continue;
+    std::vector<int64_t> reachable;
+    for (const int64_t e : enemies) {
+      const bool inBody = t.view.isUnit(e) ? t.waterOf(t.cellOf(e)) == body : dockInBody(t, e, body);
+      if (inBody) reachable.push_back(e);
+    }
+    const int64_t gx = t.view.x(g), gy = t.view.y(g);
+    const int64_t prey = nearestOf(t, reachable, gx, gy, kGalleyReach);
+    if (prey >= 0) {
+      t.issue(AttackTarget{{g}, prey});
+      continue;
+    }
+    const Land::Anchor* anchor = land ? land->anchorFor(body) : nullptr;
+    const int64_t post = waterNear(t, anchor ? anchor->cell : besideCell(t, t.tc), body);
+    if (post < 0) continue;
+    const int64_t px = cellCentre(post % t.size), py = cellCentre(post / t.size);
+    if (isqrt(dist2(gx, gy, px, py)) <= kGuardRange) continue;
+    const auto sent = t.ai.lastSent.find(g);
+    if (sent != t.ai.lastSent.end() && sent->second.cell == post && t.now - sent->second.tick < kResend) continue;
+    moveTo(t, {g}, post);
+    t.ai.lastSent[g] = {post, t.now};
+  }
+}
+
+void fishingBoats(Think& t) {
+  for (const int64_t boat : t.ownUnits(units::fishingBoat)) {
+    if (t.view.order(boat) != orders::idle || t.view.moving(boat)) continue;
+    const int64_t fish = nearestFeature(t, features::fish, t.view.x(boat), t.view.y(boat), 30);
+    if (fish >= 0 && t.waterOf(fish) == t.waterOf(t.cellOf(boat))) t.issue(GatherAt{{boat}, fish});
+  }
+}
+
+void dockProduction(Think& t, int64_t dock, int64_t unit) {
+  if (unit < 0 || !t.view.queue(dock).empty() || t.me.population >= t.me.housing) return;
+  const UnitType& ut = unitType(unit);
+  if (t.me.age < ut.minAge || !t.affords(ut.cost)) return;
+  t.issue(TrainUnit{dock, unit});
+  t.reserve(ut.cost);
+}
+
+}  // namespace
+
+int64_t tripSea(const Think& t) { return t.ai.tripShip < 0 ? kNoComponent : t.waterOf(t.cellOf(t.ai.tripShip)); }
+
+int64_t targetLand(Think& t, const Geo& geo, int64_t sea) {
+  std::set<int64_t> held;
+  bool heldKnown = false;
+  const auto enemyHeld = [&](int64_t id) {
+    if (!heldKnown) held = enemyHeldLands(t), heldKnown = true;
+    return held.contains(id);
+  };
+  // With a trip sea, only lands with a landing on it.
+  const auto landable = [&](int64_t id) {
+    if (contains(t.ai.failedLands, id)) return false;
+    if (sea == kNoComponent) return true;
+    const Land* land = geo.land(id);
+    return land && land->anchorFor(sea);
+  };
+  for (const int64_t id : t.ai.claimedLands) {
+    if (!landable(id)) continue;
+    int64_t settlers = 0;
+    for (const int64_t v : t.villagers)
+      if (!t.view.aboard(v) && t.landOf(t.cellOf(v)) == id) ++settlers;
+    if (settlers < kSettlers && !enemyHeld(id)) return id;
+  }
+  if (static_cast<int64_t>(t.ai.claimedLands.size()) >= kMaxClaims) return -1;
+  int64_t best = -1, bestDist = 0;
+  for (const Land& land : geo.lands) {
+    if (contains(t.ai.claimedLands, land.id) || !landable(land.id) || enemyHeld(land.id)) continue;
+    const int64_t dist = sea == kNoComponent ? land.anchorDist : land.anchorFor(sea)->dist;
+    if (best < 0 || dist < bestDist) best = land.id, bestDist = dist;
+  }
+  return best;
+}
+
+void overseas(Think& t, const Geo& geo) {
+  std::vector<std::pair<int64_t, std::vector<int64_t>>> stranded;  // landmass -> villagers, in order met
+  for (const int64_t v : t.villagers) {
+    if (t.inside(v) || t.view.order(v) != orders::idle || t.view.moving(v)) continue;
+    const int64_t mass = t.landOf(t.cellOf(v));
+    if (mass == kNoComponent || mass == geo.home) continue;
+    auto it = std::find_if(stranded.begin(), stranded.end(), [&](const auto& s) { return s.first == mass; });
+    if (it == stranded.end()) it = stranded.insert(stranded.end(), {mass, {}});
+    it->second.push_back(v);
+  }
+  const BuildingType& centre = buildingType(buildings::townCenter);
+  for (const auto& [mass, group] : stranded) {
+    int64_t town = -1;
+    for (const int64_t c : t.ownBuildings(buildings::townCenter))
+      if (t.landOf(besideCell(t, c)) == mass) {
+        town = c;
+        break;
+      }
+    if (town < 0) {
+      if (!t.affords(centre.cost)) {
+        t.reserve(centre.cost);  // save up for it
+        continue;
+      }
+      const int64_t site = siteNear(t, buildings::townCenter, t.view.x(group[0]), t.view.y(group[0]), 2, 12);
+      if (site >= 0) {
+        t.place(group, buildings::townCenter, site);
+        t.reserve(centre.cost);
+      }
+    } else if (!t.view.isComplete(town)) {
+      t.helpBuild(group, town);
+    } else {
+      for (const int64_t v : group) {
+        const MineSearch where{t.view.x(town), t.view.y(town), t.cellOf(v)};
+        if (staffMine(t, v, kGold, where) || staffMine(t, v, kStone, where)) continue;
+        const int64_t tree = nearestFeature(t, features::tree, t.view.x(v), t.view.y(v), 20, t.cellOf(v));
+        if (tree >= 0) t.issue(GatherAt{{v}, tree});
+      }
+    }
+  }
+}
+
+bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
+  if (!t.ai.geo || t.ai.tripShip < 0 || t.ai.tripState != 0) return false;
+  const int64_t mass = t.landOf(cell);
+  const Land* land = t.ai.geo->land(mass);
+  const int64_t sea = tripSea(t);
+  if (!land || contains(t.ai.failedLands, mass) || (sea != kNoComponent && !land->anchorFor(sea))) return false;
+  const auto n = std::min<std::size_t>(units.size(), kFerryUnits);
+  startTrip(t, std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n)), mass, true);
+  return true;
+}
+
+void naval(Think& t) {
+  if (!t.ai.geo) t.ai.geo = geography(t);
+  const Geo& geo = *t.ai.geo;
+  overseas(t, geo);
+  if (geo.seas.empty()) return;
+
+  const bool overseasEnemy = std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
+    const int64_t mass = t.landOf(s);
+    return mass != kNoComponent && mass != geo.home;
+  });
+  const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
+  if (docks.empty() && (fish || !geo.lands.empty() || overseasEnemy) && t.homeVillagers.size() > 9 &&
+      t.affords(kDockCost)) {
+    const int64_t builder = pickBuilder(t);
+    const int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    if (builder >= 0 && site >= 0) {
+      t.place({builder}, buildings::dock, site);
+      t.reserve(kDockCost);
+      t.dropIdle(builder);
+    }
+  }
+  const auto dock = std::find_if(docks.begin(), docks.end(), [&](int64_t d) { return t.view.isComplete(d); });
+  if (dock == docks.end()) return;
+
+  const std::vector<int64_t> transports = t.ownUnits(units::transport);
+  if (t.ai.tripShip >= 0 && !contains(transports, t.ai.tripShip)) {
+    t.ai.tripShip = -1;
+    t.ai.tripState = 0;
+    t.ai.tripUnits.clear();
+  }
+  if (t.ai.tripShip < 0 && !transports.empty()) t.ai.tripShip = transports.front();
+  const int64_t sea = tripSea(t);
+  const int64_t target = targetLand(t, geo, sea);
+  const std::vector<int64_t> enemies = enemyNaval(t);
+
+  const int64_t galleysWanted =
+      !enemies.empty() || overseasEnemy || !t.ai.claimedLands.empty() ? t.me.age + 2 : 0;
+  const int64_t boatsWanted = fish ? (t.me.age == 0 ? 4 : 6) : 0;
+  int64_t unit = -1;
+  if (!transports.empty() ||
+      ((target < 0 || static_cast<int64_t>(t.homeVillagers.size()) < kTripHomeVillagers) && !overseasEnemy)) {
+    if (static_cast<int64_t>(t.ownUnits(units::warGalley).size()) < galleysWanted)
+      unit = units::warGalley;
+    else if (static_cast<int64_t>(t.ownUnits(units::fishingBoat).size()) < boatsWanted)
+      unit = units::fishingBoat;
+  } else {
+    unit = units::transport;
+  }
+  dockProduction(t, *dock, unit);
+  fishingBoats(t);
+  galleys(t, geo, enemies, target);
+  trip(t, geo, target, sea);
+}
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+// The AI at sea: a dock, fishing boats, war galleys, settling trips to other
+// landmasses and sea crossings for attack waves.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ai/think.h"
+
+namespace qv {
+
+// The naval step of a think, after research and before the gatherers.
+void naval(Think& t);
+// Puts villagers stranded on other landmasses to work: a town centre first.
+void overseas(Think& t, const Geo& geo);
+// The landmass to settle next, or -1; with a trip sea only lands that can
+// be landed on from it.
+int64_t targetLand(Think& t, const Geo& geo, int64_t sea);
+// The water body the trip transport floats on; kNoComponent without one.
+int64_t tripSea(const Think& t);
+// Starts a crossing of (the first 10 of) the units to the landmass of the
+// target cell; false if none can start now.
+bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell);
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+// One think of a computer player: the view it looks through, the commands it
+// issues, its spending ledger and the lists every step shares. Built afresh
+// at every think; nothing here outlives it except through AiState.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "ai/ai_state.h"
+#include "sim/command.h"
+#include "sim/content.h"
+#include "sim/hpa.h"
+#include "sim/player_view.h"
+
+namespace qv {
+
+struct Think {
+  // `water`: the water body of every cell of the size x size map (the water
+  // path finder's components), terrain knowledge every player has.
+  Think(const PlayerView& view, int64_t size, std::span<const uint16_t> water, AiState& ai);
+
+  const PlayerView& view;
+  std::span<const uint16_t> water;
+  AiState& ai;
+  const PlayerState& me;
+  int64_t now;
+  int64_t size;
+  Cost stocks;
+  Cost reserved{};
+  std::vector<Command> commands;
+
+  // The player's own units and buildings, ascending.
+  std::vector<int64_t> units, buildings;
+
+  // The town, once the think has found its town centre.
+  int64_t tc = -1;
+  int64_t home = -1;      // the town centre's home cell
+  int64_t homeLand = kNoComponent;  // its landmass
+  std::vector<int64_t> villagers, homeVillagers, idle;
+
+  // --- the ledger: later wishes of a think must not spend what earlier ones took ---
+  bool affords(const Cost& cost) const;
+  void reserve(const Cost& cost);
+
+  // --- commands ---
+  void issue(Command command) { commands.push_back(std::move(command)); }
+  void place(std::vector<int64_t> builders, int64_t type, int64_t cell);
+  void helpBuild(std::vector<int64_t> helpers, int64_t building);
+  // Named in a PlaceBuilding or HelpBuild of this think.
+  bool isBuilder(int64_t villager) const { return builders_.contains(villager); }
+  void dropIdle(int64_t villager);
+
+  // --- what the view shows, scanned once per think ---
+  const std::vector<int64_t>& seen();
+  std::vector<int64_t> ownUnits(int64_t type) const;
+  std::vector<int64_t> ownBuildings(int64_t type) const;
+  // Own buildings whose construction is not finished, ascending.
+  std::vector<int64_t> underConstruction() const;
+  bool constructing(int64_t type) const;
+  int64_t mineWorkers(int64_t mine);
+  // Own units inside a building, a mine or a ship are off the map.
+  bool inside(int64_t unit) const { return !view.canSee(unit); }
+  bool insideBuilding(int64_t unit) const { return inside(unit) && !view.aboard(unit); }
+
+  // --- cells ---
+  int64_t cellOf(int64_t entity) const;
+  int64_t cellAt(int64_t x, int64_t y) const;
+  bool onMap(int64_t cx, int64_t cy) const { return cx >= 0 && cy >= 0 && cx < size && cy < size; }
+  int64_t landOf(int64_t cell) const { return view.landmassOf(cell); }
+  int64_t waterOf(int64_t cell) const;
+  bool onHome(int64_t cell) const;
+
+ private:
+  std::set<int64_t> builders_;
+  std::vector<int64_t> seen_;
+  bool haveSeen_ = false;
+  std::map<int64_t, int64_t> mineWorkers_;
+};
+
+// Squared distance between two fixed-point points.
+inline int64_t dist2(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+}
+
+}  // namespace qv

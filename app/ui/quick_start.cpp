@@ -1,0 +1,43 @@
+#include "app/ui/quick_start.h"
+
+#include "app/game/match_setup.h"
+#include "app/ui/app.h"
+#include "app/ui/loading_screen.h"
+
+namespace qv {
+
+namespace {
+constexpr int64_t kQuickSeed = 7;
+}
+
+std::vector<int64_t> quickStartCivs() { return MatchSetup().playerCivs(); }
+
+std::unique_ptr<Screen> quickStartScreen(const QuickStart& options) {
+  LoadingScreen::Start start = [options](App& app) -> Future<std::shared_ptr<GameAssets>> {
+    SharedLoads& shared = app.shared();
+    const std::vector<int64_t> civs = quickStartCivs();
+    if (options.randomFlavour) {
+      const MatchSetup setup = MatchSetup().copyWith({.mapKind = MapKind::random,
+                                                      .flavour = *options.randomFlavour,
+                                                      .mapSize = options.randomSize,
+                                                      .seed = options.randomSeed});
+      GeneratedMap generated = setup.generate();
+      return GameAssets::load(shared, std::make_shared<const WorldMap>(std::move(generated.map)), civs,
+                              generated.starts, setup.seed(), setup.victory(), options.hooks);
+    }
+    Promise<std::shared_ptr<GameAssets>> promise(app.loop());
+    shared.earthMap().then([&shared, civs, options, promise](const Future<std::shared_ptr<const WorldMap>>& earth) mutable {
+      if (earth.failed()) return promise.fail(earth.error());
+      const std::shared_ptr<const WorldMap> map = earth.get();
+      GameAssets::load(shared, map, civs, earthStarts(*map, civs), kQuickSeed, VictoryCondition::conquest, options.hooks)
+          .then([promise](const Future<std::shared_ptr<GameAssets>>& loaded) mutable {
+            if (loaded.failed()) return promise.fail(loaded.error());
+            promise.resolve(loaded.get());
+          });
+    });
+    return promise.future();
+  };
+  return std::make_unique<LoadingScreen>(std::move(start), options.view);
+}
+
+}  // namespace qv

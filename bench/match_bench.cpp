@@ -1,0 +1,101 @@
+// Whole matches between computer players, as quorvale-sim match plays them:
+// the first 18,000 ticks (30 game-minutes) for 2, 4 and 8 players on the
+// Earth and on a 384 random map. Reports game-seconds per wall-second and per
+// CPU-second, the worst tick and the worst think, the peak resident memory of
+// the match, and where the time went: the share of each phase of the step
+// and of the computer players.
+//   quorvale-sim bench --benchmark_filter=Match/earth/8
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game/game_controller.h"
+#include "app/game/match_setup.h"
+#include "app/game/match_stats.h"
+#include "map/map_generator.h"
+#include "tools/common/process_stats.h"
+
+namespace qv {
+namespace {
+
+constexpr int64_t kTicks = 18000;
+constexpr int64_t kSeed = 1;
+
+std::shared_ptr<const WorldMap> earth() {
+  static const auto map = [] {
+    std::ifstream in(QV_SOURCE_DIR "/assets/maps/earth.qrvw", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return std::make_shared<const WorldMap>(WorldMap::decode(bytes));
+  }();
+  return map;
+}
+
+// Linux keeps the peak resident size in VmHWM; writing 5 to clear_refs
+// starts it again from the present size, so each match gets its own peak.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+int64_t peakMemoryBytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string key; in >> key;) {
+    if (key == "VmHWM:") {
+      int64_t kb = 0;
+      in >> kb;
+      return kb * 1024;
+    }
+    in.ignore(1 << 20, '\n');
+  }
+  return peakResidentBytes();
+}
+
+void BM_Match(benchmark::State& state, bool onEarth) {
+  const int64_t players = state.range(0);
+  const std::vector<int64_t> civs = MatchSetup().copyWith({.opponents = players - 1}).playerCivs();
+  std::shared_ptr<const WorldMap> map;
+  std::vector<int64_t> starts;
+  if (onEarth) {
+    map = earth();
+    starts = earthStarts(*map, civs);
+  } else {
+    GeneratedMap g = generateMap(MapFlavour::continents, players, kSeed, 384);
+    map = std::make_shared<const WorldMap>(std::move(g.map));
+    starts = g.starts;
+  }
+  std::set<int64_t> everyone;
+  for (int64_t p = 0; p < players; ++p) everyone.insert(p);
+  for (auto _ : state) {
+    resetPeakMemory();
+    const double cpuBefore = cpuSeconds();
+    const auto began = std::chrono::steady_clock::now();
+    const auto c = GameController::start(map, civs, kSeed, starts, VictoryCondition::conquest, {.computer = everyone});
+    MatchStats stats;
+    c->setProbe(&stats);
+    while (c->sim().world.tick < kTicks && !c->sim().isOver()) c->advance(0.1);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double gameSeconds = static_cast<double>(c->sim().world.tick) / 10;
+    int64_t worstThink = 0;
+    for (const PlayerTally& t : stats.players()) worstThink = std::max(worstThink, t.worstThinkNanos);
+    state.counters["ticks"] = static_cast<double>(c->sim().world.tick);
+    state.counters["game_s/wall_s"] = gameSeconds / wall;
+    state.counters["game_s/cpu_s"] = gameSeconds / cpu;
+    state.counters["worst_tick_ms"] = static_cast<double>(stats.worstTickNanos()) / 1e6;
+    state.counters["worst_think_ms"] = static_cast<double>(worstThink) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peakMemoryBytes()) / (1 << 20);
+    // Shares of the measured ticks: the computer players, then each phase of the step.
+    const auto total = static_cast<double>(stats.tickNanos());
+    state.counters["ai_%"] = 100 * static_cast<double>(stats.thinkNanos()) / total;
+    const auto phases = CivSim::stepPhases();
+    for (std::size_t i = 0; i < stats.phaseNanos().size(); ++i)
+      state.counters[std::string(phases[i].name) + "_%"] = 100 * static_cast<double>(stats.phaseNanos()[i]) / total;
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Match, earth, true)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Match, random384, false)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace qv
