@@ -12,31 +12,48 @@
 namespace qv {
 
 void blurPicture(RgbaImage& picture, double sigma) {
-  const int radius = static_cast<int>(std::ceil(3.0 * sigma));
   const int w = picture.width;
   const int h = picture.height;
-  if (w <= 0 || h <= 0 || radius <= 0) return;
-  // Each channel in a plane with `radius` pixels of repeated edge all round:
-  // the blur counts pixels beyond its plane as black, and they now lie
-  // outside what is copied back.
-  const int pw = w + 2 * radius;
-  const int ph = h + 2 * radius;
-  std::vector<std::uint8_t> plane(static_cast<std::size_t>(pw) * ph);
-  for (int channel = 0; channel < 3; ++channel) {
-    for (int y = 0; y < ph; ++y) {
-      const int sy = std::clamp(y - radius, 0, h - 1);
-      for (int x = 0; x < pw; ++x) {
-        const int sx = std::clamp(x - radius, 0, w - 1);
-        plane[static_cast<std::size_t>(y) * pw + x] = picture.pixels[(static_cast<std::size_t>(sy) * w + sx) * 4 + channel];
-      }
+  if (w <= 0 || h <= 0) return;
+  // The same integer weights as the art's blur (they add up to 65536). Both
+  // passes are sums of whole shifted rows, read in memory order: across a
+  // row the neighbours are 4 bytes apart, down a column a row apart. Pixels
+  // beyond an edge repeat the edge, so the border does not darken.
+  const std::vector<std::uint32_t> k = art::gaussianKernel(sigma);
+  const int r = static_cast<int>(k.size() / 2);
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> padded(stride + 8 * static_cast<std::size_t>(r));
+  std::vector<std::uint32_t> acc(stride);
+  const auto sum = [&](const std::uint8_t* const* rows, std::uint8_t* out) {
+    std::uint32_t* __restrict total = acc.data();
+    std::fill(total, total + stride, 32768u);
+    for (std::size_t d = 0; d < k.size(); ++d) {
+      const std::uint8_t* __restrict src = rows[d];
+      const std::uint32_t weight = k[d];
+      for (std::size_t i = 0; i < stride; ++i) total[i] += weight * src[i];
     }
-    art::gaussianBlur(plane.data(), pw, ph, pw, sigma);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        picture.pixels[(static_cast<std::size_t>(y) * w + x) * 4 + channel] =
-            plane[static_cast<std::size_t>(y + radius) * pw + x + radius];
-      }
+    // Alpha stays as it was.
+    for (std::size_t i = 0; i < stride; i += 4) {
+      for (std::size_t c = 0; c < 3; ++c) out[i + c] = static_cast<std::uint8_t>(total[i + c] >> 16);
     }
+  };
+  std::vector<const std::uint8_t*> rows(k.size());
+  std::vector<std::uint8_t> across(picture.pixels.size());
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = &picture.pixels[y * stride];
+    std::copy(src, src + stride, padded.begin() + 4 * r);
+    for (int x = 0; x < r; ++x) {
+      std::copy(src, src + 4, padded.begin() + 4 * x);
+      std::copy(src + stride - 4, src + stride, padded.begin() + static_cast<std::ptrdiff_t>(stride) + 4 * (r + x));
+    }
+    for (std::size_t d = 0; d < k.size(); ++d) rows[d] = padded.data() + 4 * d;
+    sum(rows.data(), &across[y * stride]);
+  }
+  for (int y = 0; y < h; ++y) {
+    for (std::size_t d = 0; d < k.size(); ++d) {
+      rows[d] = &across[static_cast<std::size_t>(std::clamp(y + static_cast<int>(d) - r, 0, h - 1)) * stride];
+    }
+    sum(rows.data(), &picture.pixels[y * stride]);
   }
 }
 
