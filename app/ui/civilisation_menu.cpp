@@ -265,13 +265,13 @@ void CivilisationMenu::draw(const ScreenContext& screen, std::int64_t civ,
   switch (layout.kind) {
     case PageLayoutKind::threeColumns: {
       ImGui::SetCursorScreenPos(ImVec2(m, top));
-      drawList(page, height, select);
+      drawList(page, kCivListWidth, height, select);
       const float optionsX = screen.width - m - kOptionsWidth;
       const float detailsX = m + kCivListWidth + kColumnGap;
       ImGui::SetCursorScreenPos(ImVec2(detailsX, top));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::BeginChild("##details", ImVec2(std::max(1.0f, optionsX - kColumnGap - detailsX), height), false,
-                        kClearChild | ImGuiWindowFlags_NoScrollbar);
+                        kClearChild);
       drawDetails(page);
       ImGui::EndChild();
       ImGui::PopStyleVar();
@@ -287,7 +287,7 @@ void CivilisationMenu::draw(const ScreenContext& screen, std::int64_t civ,
     }
     case PageLayoutKind::twoColumns: {
       ImGui::SetCursorScreenPos(ImVec2(m, top));
-      drawList(page, std::min(kTwoColumnListHeight, height), select);
+      drawList(page, kCivListWidth, std::min(kTwoColumnListHeight, height), select);
       const float x = m + kCivListWidth + kColumnGap;
       ImGui::SetCursorScreenPos(ImVec2(x, top));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -303,7 +303,7 @@ void CivilisationMenu::draw(const ScreenContext& screen, std::int64_t civ,
       ImGui::SetCursorScreenPos(ImVec2(m, top));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::BeginChild("##column", ImVec2(std::max(1.0f, screen.width - 2.0f * m), height), false, kClearChild);
-      drawList(page, kStackedListHeight, select);
+      drawList(page, ImGui::GetContentRegionAvail().x, kStackedListHeight, select);
       gap(10.0f);
       drawDetails(page);
       gap(10.0f);
@@ -351,31 +351,33 @@ void CivilisationMenu::drawHeader(const PageLayout& layout, const PageContext& p
              ink(p.textMuted), "CHOOSE YOUR CIVILISATION", 2.6f);
 }
 
-void CivilisationMenu::drawList(const PageContext& page, float height,
+void CivilisationMenu::drawList(const PageContext& page, float width, float height,
                                 const std::function<void(std::int64_t)>& select) {
   const Palette& p = page.palette;
   const float top = ImGui::GetCursorScreenPos().y;
   spacedText(page.fonts.caption, "CIVILISATIONS", p.textMuted, kCaptionSpacing * 1.2f);
   gap(2.0f);
-  const float listHeight = std::max(kCivRowHeight, height - (ImGui::GetCursorScreenPos().y - top));
+  // As tall as its rows when there is room, else scrolling in what there is.
+  const float rows = kCivRowHeight * static_cast<float>(civCount()) + 12.0f;
+  const float listHeight = std::clamp(height - (ImGui::GetCursorScreenPos().y - top), kCivRowHeight, rows);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 6.0f));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(panelFill(p, 0.70f)));
   // One focus target for the whole list: arrows move the selection, not
   // ImGui's navigation highlight between rows.
-  ImGui::BeginChild("Civilisation selection", ImVec2(kCivListWidth, listHeight), false,
+  ImGui::BeginChild("Civilisation selection", ImVec2(width, listHeight), false,
                     ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
 
   ImDrawList* list = ImGui::GetWindowDrawList();
-  const float width = ImGui::GetContentRegionAvail().x;
+  const float rowWidth = ImGui::GetContentRegionAvail().x;
   for (std::int64_t i = 0; i < civCount(); ++i) {
     const CivDef& def = civDefs()[static_cast<std::size_t>(i)];
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    const ImVec2 max(min.x + width, min.y + kCivRowHeight);
+    const ImVec2 max(min.x + rowWidth, min.y + kCivRowHeight);
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::InvisibleButton("##row", ImVec2(width, kCivRowHeight)) && i != shown_) select(i);
+    if (ImGui::InvisibleButton("##row", ImVec2(rowWidth, kCivRowHeight)) && i != shown_) select(i);
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
     const bool on = i == shown_;

@@ -105,7 +105,7 @@ class CivilisationMenu {
   void follow(std::int64_t civ);
   void drawBackdrop(const ScreenContext& screen);
   void drawHeader(const PageLayout& layout, const PageContext& page);
-  void drawList(const PageContext& page, float height, const std::function<void(std::int64_t)>& select);
+  void drawList(const PageContext& page, float width, float height, const std::function<void(std::int64_t)>& select);
   void drawDetails(const PageContext& page);
 
   std::int64_t shown_;

@@ -209,10 +209,10 @@ bool segmented(const char* id, std::span<const std::string_view> labels, int& se
   return changed;
 }
 
-float chipWidth(const FontFace& face, std::string_view label) { return std::round(textSize(face, label).x + 26.0f); }
+float chipWidth(const FontFace& face, std::string_view label) { return std::round(textSize(face, label).x + 22.0f); }
 
 bool chip(std::string_view label, bool selected, const Palette& palette, const FontFace& face) {
-  const ImVec2 size(chipWidth(face, label), std::round(face.size + 14.0f));
+  const ImVec2 size(chipWidth(face, label), std::round(face.size + 12.0f));
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 max(min.x + size.x, min.y + size.y);
   ImGui::PushID(label.data(), label.data() + label.size());
