@@ -8,9 +8,9 @@
 #include "app/render/gl_window.h"
 #include "app/render/iso.h"
 #include "app/ui/game_view_screen.h"
+#include "app/ui/menu_screen.h"
 #include "app/ui/quick_start.h"
 #include "app/ui/quorvale_app.h"
-#include "app/ui/title_screen.h"
 #include "map/map_generator.h"
 #include "map/world_map.h"
 #include "sim/content.h"
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
       quickStart.view = {focus, zoom};
       first = qv::quickStartScreen(quickStart);
     } else {
-      first = std::make_unique<qv::TitleScreen>();
+      first = std::make_unique<qv::MenuScreen>();
     }
     qv::QuorvaleApp app(options, std::move(assets));
     app.screens().push(std::move(first));

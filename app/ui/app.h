@@ -5,6 +5,8 @@
 
 namespace qv {
 
+inline constexpr const char* kGameTitle = "Quorvale";
+
 class AssetLocator;
 class EventLoop;
 class ScreenStack;

@@ -17,6 +17,9 @@ namespace {
 // The title only ever shows Latin letters; limiting it to printable ASCII
 // keeps a 120-pixel face from filling a huge atlas.
 const ImWchar kAsciiRange[] = {0x0020, 0x007E, 0};
+// Text faces: Latin-1, and the punctuation and signs of the game's texts
+// (dashes, curly quotes, bullets, chevrons, arrows, the minus sign).
+const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2010, 0x203A, 0x2190, 0x2193, 0x2212, 0x2212, 0};
 
 // ImGui's built-in font is drawn on a 13-pixel grid; whole multiples keep its
 // pixels square.
@@ -110,15 +113,31 @@ Fonts loadFonts(ImFontAtlas& atlas, const FontFiles& files, float pixelRatio) {
 
   Fonts fonts;
   fonts.pixelRatio = pixelRatio;
+  // A face from the file, or the built-in font when the file is unusable.
+  struct Loaded {
+    FontFace face;
+    bool builtIn = false;
+  };
+  auto load = [&](const std::string& file, float logicalSize, const ImFontConfig& config, const ImWchar* ranges) {
+    if (ImFont* font = addFontFile(atlas, file, logicalSize * pixelRatio, config, ranges)) {
+      return Loaded{FontFace{font, logicalSize}, false};
+    }
+    Loaded loaded{FontFace{}, true};
+    loaded.face.font = addBuiltIn(atlas, logicalSize, pixelRatio, &loaded.face.size);
+    return loaded;
+  };
 
   // The first font added is ImGui's default for every widget.
-  ImFontConfig bodyConfig;
-  fonts.body = addFontFile(atlas, files.body, kBodyFontSize * pixelRatio, bodyConfig, nullptr);
-  fonts.bodySize = kBodyFontSize;
-  if (!fonts.body) {
-    fonts.body = addBuiltIn(atlas, kBodyFontSize, pixelRatio, &fonts.bodySize);
-    fonts.bodyIsBuiltIn = true;
-  }
+  const Loaded body = load(files.body, kBodyFontSize, ImFontConfig(), kTextRanges);
+  fonts.body = body.face.font;
+  fonts.bodySize = body.face.size;
+  fonts.bodyIsBuiltIn = body.builtIn;
+  fonts.small = load(files.body, kSmallFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.strong = load(files.title, kBodyFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.caption = load(files.title, kCaptionFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.heading = load(files.title, kHeadingFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.banner = load(files.title, kBannerFontSize, ImFontConfig(), kAsciiRange).face;
+  fonts.display = load(files.title, kDisplayFontSize, ImFontConfig(), kTextRanges).face;
 
   // At this size oversampling buys nothing visible and would triple the
   // glyphs' width in the atlas.
@@ -126,12 +145,10 @@ Fonts loadFonts(ImFontAtlas& atlas, const FontFiles& files, float pixelRatio) {
   titleConfig.OversampleH = 1;
   titleConfig.OversampleV = 1;
   titleConfig.PixelSnapH = true;
-  fonts.title = addFontFile(atlas, files.title, kTitleFontSize * pixelRatio, titleConfig, kAsciiRange);
-  fonts.titleSize = kTitleFontSize;
-  if (!fonts.title) {
-    fonts.title = addBuiltIn(atlas, kTitleFontSize, pixelRatio, &fonts.titleSize);
-    fonts.titleIsBuiltIn = true;
-  }
+  const Loaded title = load(files.title, kTitleFontSize, titleConfig, kAsciiRange);
+  fonts.title = title.face.font;
+  fonts.titleSize = title.face.size;
+  fonts.titleIsBuiltIn = title.builtIn;
 
   if (!atlas.Build()) {
     // Should not happen after the checks above; keep the game running with
@@ -142,6 +159,9 @@ Fonts loadFonts(ImFontAtlas& atlas, const FontFiles& files, float pixelRatio) {
     fonts.body = addBuiltIn(atlas, kBodyFontSize, pixelRatio, &fonts.bodySize);
     fonts.title = addBuiltIn(atlas, kTitleFontSize, pixelRatio, &fonts.titleSize);
     fonts.bodyIsBuiltIn = fonts.titleIsBuiltIn = true;
+    for (FontFace* f : {&fonts.small, &fonts.strong, &fonts.caption, &fonts.heading, &fonts.banner, &fonts.display}) {
+      *f = FontFace{fonts.body, fonts.bodySize};
+    }
     atlas.Build();
   }
   return fonts;

@@ -1,7 +1,8 @@
 #pragma once
-// The UI's fonts: a regular face for ordinary text and a bold face, baked
-// large, for the title. Both are rasterised at the window's pixel ratio so
-// text stays sharp on high-DPI displays.
+// The UI's fonts: a regular face for ordinary text, a bold face baked large
+// for the title, and the few other sizes the menus use (captions, headings,
+// the big names). All are rasterised at the window's pixel ratio so text
+// stays sharp on high-DPI displays, each at the size it is drawn at.
 
 #include <string>
 
@@ -13,6 +14,11 @@ namespace qv {
 // Sizes in logical units (what the layout uses).
 inline constexpr float kBodyFontSize = 18.0f;
 inline constexpr float kTitleFontSize = 144.0f;
+inline constexpr float kSmallFontSize = 15.0f;
+inline constexpr float kCaptionFontSize = 13.0f;
+inline constexpr float kHeadingFontSize = 26.0f;
+inline constexpr float kBannerFontSize = 32.0f;
+inline constexpr float kDisplayFontSize = 46.0f;
 
 struct FontFiles {
   std::string body;
@@ -22,6 +28,12 @@ struct FontFiles {
 // Debian's fonts-dejavu-core.
 FontFiles systemFontFiles();
 
+// A font with the logical size to draw it at.
+struct FontFace {
+  ImFont* font = nullptr;
+  float size = 0.0f;
+};
+
 struct Fonts {
   ImFont* body = nullptr;
   ImFont* title = nullptr;
@@ -30,6 +42,16 @@ struct Fonts {
   float pixelRatio = 1.0f;  // what they were rasterised for
   bool bodyIsBuiltIn = false;   // the file was missing or unreadable
   bool titleIsBuiltIn = false;
+  // From the same two files (regular: the body's, bold: the title's), and
+  // built-in like them when a file is unusable.
+  FontFace small;    // regular: secondary lines, tooltips
+  FontFace strong;   // bold at the body's size
+  FontFace caption;  // bold: the small spaced capitals of labels
+  FontFace heading;  // bold: unit names, section titles
+  FontFace banner;   // bold: the game's name in a page header
+  FontFace display;  // bold: a civilisation's name
+
+  FontFace bodyFace() const { return FontFace{body, bodySize}; }
 };
 
 // Clears the atlas and loads both fonts, rasterised at size * pixelRatio.

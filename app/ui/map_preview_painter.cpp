@@ -1,17 +1,9 @@
 #include "app/ui/map_preview_painter.h"
 
 #include "app/render/map_preview.h"
+#include "app/ui/theme.h"
 
 namespace qv {
-
-namespace {
-
-ImU32 toImColour(std::uint32_t argb, float opacity = 1.0f) {
-  const auto alpha = static_cast<unsigned>(static_cast<float>(argb >> 24) * opacity + 0.5f);
-  return IM_COL32((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, alpha);
-}
-
-}  // namespace
 
 void paintMapPreview(ImDrawList* list, ImVec2 topLeft, ImVec2 size, ImTextureID picture, const WorldMap& map,
                      std::span<const std::int64_t> startCells, std::span<const std::uint32_t> colours) {

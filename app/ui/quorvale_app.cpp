@@ -1,7 +1,6 @@
 #include "app/ui/quorvale_app.h"
 
 #include "app/render/screenshot.h"
-#include "app/ui/title_screen.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

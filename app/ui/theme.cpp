@@ -1,8 +1,11 @@
 #include "app/ui/theme.h"
 
+#include "app/render/art_paint.h"
+
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 
 namespace qv {
 
@@ -60,6 +63,48 @@ Palette derivePalette(Argb seed) {
 
 ImVec4 toImVec4(Argb c) {
   return ImVec4(redOf(c) / 255.0f, greenOf(c) / 255.0f, blueOf(c) / 255.0f, alphaOf(c) / 255.0f);
+}
+
+std::uint32_t toImColour(Argb c, float opacity) {
+  const float alpha = std::clamp(static_cast<float>(alphaOf(c)) * opacity, 0.0f, 255.0f);
+  return IM_COL32(redOf(c), greenOf(c), blueOf(c), static_cast<unsigned>(alpha + 0.5f));
+}
+
+CivTheme civTheme(std::int64_t civ) {
+  // In the order of the civilisation table: rome, egypt, persia, han, saba,
+  // akkad, ottoman, nabataea, mughal.
+  static constexpr std::array<CivTheme, 9> kThemes{{
+      {0xFF301C20u, 0xFFE5AD93u},
+      {0xFF102E2Fu, 0xFF91CEC6u},
+      {0xFF291D38u, 0xFFC5ADDFu},
+      {0xFF302615u, 0xFFE3C57Au},
+      {0xFF1B2937u, 0xFFA8C8E5u},
+      {0xFF25301Du, 0xFFC0CD95u},
+      {0xFF142F32u, 0xFFA3CBC7u},
+      {0xFF38251Du, 0xFFE8B28Au},
+      {0xFF1C2D26u, 0xFFB5D3B6u},
+  }};
+  const bool inTable = civ >= 0 && civ < static_cast<std::int64_t>(kThemes.size());
+  return kThemes[inTable ? static_cast<std::size_t>(civ) : 0];
+}
+
+Palette civPalette(const CivTheme& theme) {
+  // Light accents read best with a near-black green on them.
+  constexpr Argb kOnAccent = 0xFF17201Cu;
+  Palette p = derivePalette(theme.accent);
+  p.onPrimary = kOnAccent;
+  p.surface = theme.surface;
+  p.background = theme.surface;
+  return p;
+}
+
+Palette mixPalettes(const Palette& from, const Palette& to, double t) {
+  auto m = [t](Argb a, Argb b) { return art::mix(a, b, std::clamp(t, 0.0, 1.0)); };
+  return Palette{m(from.background, to.background), m(from.surface, to.surface),
+                 m(from.surfaceHigh, to.surfaceHigh), m(from.outline, to.outline),
+                 m(from.primary, to.primary),         m(from.primaryHovered, to.primaryHovered),
+                 m(from.primaryActive, to.primaryActive), m(from.onPrimary, to.onPrimary),
+                 m(from.text, to.text),               m(from.textMuted, to.textMuted)};
 }
 
 void applyTheme(const Palette& p, ImGuiStyle& style) {

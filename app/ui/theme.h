@@ -5,6 +5,8 @@
 
 #include "app/ui/colour.h"
 
+#include <cstdint>
+
 struct ImGuiStyle;
 struct ImVec4;
 
@@ -36,5 +38,26 @@ Palette derivePalette(Argb seed);
 void applyTheme(const Palette& palette, ImGuiStyle& style);
 
 ImVec4 toImVec4(Argb colour);
+// ImGui's packed colour (ABGR in memory) for an 0xAARRGGBB colour, its alpha
+// multiplied by `opacity`.
+std::uint32_t toImColour(Argb colour, float opacity = 1.0f);
+
+// The colours of a civilisation's page: a dark surface and a light accent.
+struct CivTheme {
+  Argb surface;
+  Argb accent;
+};
+
+// The theme of a civilisation, by its row in the civilisation table; rows
+// outside the table get the first civilisation's.
+CivTheme civTheme(std::int64_t civ);
+
+// A civilisation page's palette: the dark scheme seeded from the accent, with
+// the accent itself as primary colour, dark text on it, and the surface
+// colour as both surface and background.
+Palette civPalette(const CivTheme& theme);
+
+// Every colour of the palette moved from `from` (t = 0) to `to` (t = 1).
+Palette mixPalettes(const Palette& from, const Palette& to, double t);
 
 }  // namespace qv

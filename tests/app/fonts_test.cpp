@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -63,8 +64,27 @@ TEST_F(LoadFonts, RasterisesTheDejaVuFacesAtThePixelRatio) {
 
 TEST_F(LoadFonts, ReloadingReplacesTheFontsInsteadOfAddingMore) {
   loadFonts(atlas_, systemFontFiles(), 1.0f);
+  const int once = atlas_.Fonts.Size;
   loadFonts(atlas_, systemFontFiles(), 2.0f);
-  EXPECT_EQ(atlas_.Fonts.Size, 2);
+  EXPECT_EQ(atlas_.Fonts.Size, once);
+}
+
+TEST_F(LoadFonts, EveryMenuFaceIsRasterisedAtItsOwnSizeWithTheTextsPunctuation) {
+  const Fonts fonts = loadFonts(atlas_, systemFontFiles(), 2.0f);
+  const std::pair<FontFace, float> faces[] = {
+      {fonts.small, kSmallFontSize},     {fonts.strong, kBodyFontSize},  {fonts.caption, kCaptionFontSize},
+      {fonts.heading, kHeadingFontSize}, {fonts.banner, kBannerFontSize}, {fonts.display, kDisplayFontSize}};
+  for (const auto& [face, size] : faces) {
+    ASSERT_NE(face.font, nullptr);
+    EXPECT_EQ(face.size, size);
+    EXPECT_FLOAT_EQ(face.font->FontSize, size * 2.0f);
+  }
+  // The civilisation pages write "Chang’an", "60 food · 20 gold  •  Trains",
+  // "×2 damage" and "10 population per house — +5".
+  for (const ImWchar c : {0x2019, 0x00B7, 0x2022, 0x00D7, 0x2014}) {
+    EXPECT_NE(fonts.body->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    EXPECT_NE(fonts.small.font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  }
 }
 
 TEST_F(LoadFonts, ABadTitleFontFallsBackToTheBuiltInFontScaledUp) {
@@ -89,6 +109,9 @@ TEST_F(LoadFonts, ABadTitleFontFallsBackToTheBuiltInFontScaledUp) {
     EXPECT_TRUE(fonts.titleIsBuiltIn);
     EXPECT_FALSE(fonts.bodyIsBuiltIn);
     EXPECT_TRUE(atlas_.IsBuilt());
+    // The bold faces come from the same bad file: built-in, yet drawable.
+    ASSERT_NE(fonts.display.font, nullptr);
+    EXPECT_NEAR(fonts.display.size, kDisplayFontSize, 6.5f);
     // Scaled up on whole multiples of the built-in font's 13-pixel grid, to
     // about the size the real title font would have had.
     EXPECT_EQ(std::fmod(fonts.titleSize, 13.0f), 0.0f);

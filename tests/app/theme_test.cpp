@@ -132,5 +132,59 @@ TEST(ApplyTheme, ConvertsArgbChannelsInTheRightOrder) {
   EXPECT_FLOAT_EQ(v.w, 128.0f / 255.0f);
 }
 
+TEST(ImColour, PacksArgbForImGuiWithTheOpacityApplied) {
+  EXPECT_EQ(toImColour(0xFF102030u), IM_COL32(0x10, 0x20, 0x30, 0xFF));
+  EXPECT_EQ(toImColour(0xFF102030u, 0.5f), IM_COL32(0x10, 0x20, 0x30, 0x80));
+  EXPECT_EQ(toImColour(0x80102030u, 2.0f), IM_COL32(0x10, 0x20, 0x30, 0xFF));
+}
+
+TEST(CivilisationThemes, EachCivilisationHasItsSurfaceAndAccent) {
+  struct Case {
+    std::int64_t civ;
+    Argb surface;
+    Argb accent;
+  };
+  const Case cases[] = {{0, 0xFF301C20u, 0xFFE5AD93u}, {1, 0xFF102E2Fu, 0xFF91CEC6u}, {2, 0xFF291D38u, 0xFFC5ADDFu},
+                        {3, 0xFF302615u, 0xFFE3C57Au}, {4, 0xFF1B2937u, 0xFFA8C8E5u}, {5, 0xFF25301Du, 0xFFC0CD95u},
+                        {6, 0xFF142F32u, 0xFFA3CBC7u}, {7, 0xFF38251Du, 0xFFE8B28Au}, {8, 0xFF1C2D26u, 0xFFB5D3B6u}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(civTheme(c.civ).surface, c.surface) << c.civ;
+    EXPECT_EQ(civTheme(c.civ).accent, c.accent) << c.civ;
+  }
+  // Rows outside the table never read past it.
+  EXPECT_EQ(civTheme(-1).accent, civTheme(0).accent);
+  EXPECT_EQ(civTheme(9).surface, civTheme(0).surface);
+}
+
+TEST(CivilisationThemes, ThePageIsSeededFromTheAccentOnTheSurfaceColour) {
+  for (std::int64_t civ = 0; civ < 9; ++civ) {
+    const CivTheme theme = civTheme(civ);
+    const Palette p = civPalette(theme);
+    EXPECT_EQ(p.primary, theme.accent);
+    EXPECT_EQ(p.onPrimary, 0xFF17201Cu);
+    EXPECT_EQ(p.surface, theme.surface);
+    EXPECT_EQ(p.background, theme.surface);
+    // The dark text on the light accent, and the light text on the dark
+    // surface, stay readable.
+    EXPECT_GE(contrastRatio(p.onPrimary, p.primary), 4.5) << civ;
+    EXPECT_GE(contrastRatio(p.text, p.surface), 7.0) << civ;
+  }
+}
+
+TEST(CivilisationThemes, PalettesMixColourByColour) {
+  const Palette from = civPalette(civTheme(0));
+  const Palette to = civPalette(civTheme(4));
+  const Palette start = mixPalettes(from, to, 0.0);
+  const Palette end = mixPalettes(from, to, 1.0);
+  EXPECT_EQ(start.primary, from.primary);
+  EXPECT_EQ(start.textMuted, from.textMuted);
+  EXPECT_EQ(end.primary, to.primary);
+  EXPECT_EQ(end.surface, to.surface);
+  // Half way: each channel half way (rome's accent E5AD93 to saba's A8C8E5).
+  EXPECT_EQ(mixPalettes(from, to, 0.5).primary, 0xFFC7BBBCu);
+  // Beyond the ends it stays at them.
+  EXPECT_EQ(mixPalettes(from, to, 1.5).background, to.background);
+}
+
 }  // namespace
 }  // namespace qv

@@ -39,17 +39,31 @@ Picture loadPicture(const std::filesystem::path& path, std::string* why) {
   return picture;
 }
 
-ProcessResult runOnVirtualDisplay(std::vector<std::string> args, const std::filesystem::path& png) {
-  std::vector<std::string> argv = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24 -nolisten tcp", QV_QUORVALE_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  argv.insert(argv.end(), {"--screenshot", png.string()});
-  const ProcessRequest request{argv, {"SDL_VIDEODRIVER"}, std::chrono::seconds(60)};
+namespace {
+
+const char* const kXvfbScreen = "-screen 0 1280x720x24 -nolisten tcp";
+
+ProcessResult runRetryingXvfb(const ProcessRequest& request) {
   ProcessResult run;
   for (int attempt = 0; attempt < 3; ++attempt) {
     run = runProcess(request);
     if (run.err.find("Xvfb failed to start") == std::string::npos) break;
   }
   return run;
+}
+
+}  // namespace
+
+ProcessResult runOnVirtualDisplay(std::vector<std::string> args, const std::filesystem::path& png) {
+  std::vector<std::string> argv = {"xvfb-run", "-a", "-s", kXvfbScreen, QV_QUORVALE_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.insert(argv.end(), {"--screenshot", png.string()});
+  return runRetryingXvfb(ProcessRequest{argv, {"SDL_VIDEODRIVER"}, std::chrono::seconds(60)});
+}
+
+ProcessResult runScriptOnVirtualDisplay(const std::string& script, std::chrono::seconds timeout) {
+  const std::vector<std::string> argv = {"xvfb-run", "-a", "-s", kXvfbScreen, "sh", "-c", script, "sh", QV_QUORVALE_PATH};
+  return runRetryingXvfb(ProcessRequest{argv, {"SDL_VIDEODRIVER"}, timeout});
 }
 
 }  // namespace qv::testing

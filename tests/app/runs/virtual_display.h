@@ -41,4 +41,9 @@ Picture loadPicture(const std::filesystem::path& path, std::string* why = nullpt
 // fails to start: that is the test machine's problem, so it is tried again.
 ProcessResult runOnVirtualDisplay(std::vector<std::string> args, const std::filesystem::path& png);
 
+// A shell script on its own 1280 x 720 virtual display, for runs that a
+// person drives (xdotool) and pictures taken from the screen (import). The
+// script gets the quorvale program's path as $1.
+ProcessResult runScriptOnVirtualDisplay(const std::string& script, std::chrono::seconds timeout);
+
 }  // namespace qv::testing

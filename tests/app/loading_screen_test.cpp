@@ -1,6 +1,14 @@
-#include "app/ui/title_screen.h"
+#include "app/ui/loading_screen.h"
+
+#include "app/ui/app.h"
+
+#include "app/ui/menu_screen.h"
+#include "headless_ui.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
 #include <imgui.h>
 
 #include <cfloat>
@@ -58,6 +66,55 @@ TEST_F(TitleLayoutWithDejaVu, HighDensityDisplaysGetTheSameLogicalLayout) {
   EXPECT_EQ(two.size, one.size);
   EXPECT_NEAR(two.x, one.x, 1.0f);
   EXPECT_NEAR(two.y, one.y, 1.0f);
+}
+
+InputEvent escapeKey() {
+  InputEvent escape;
+  escape.type = InputType::keyDown;
+  escape.key = "Escape";
+  return escape;
+}
+
+// A loading screen whose loads are the promise's.
+LoadingScreen::Start startFrom(const Promise<std::shared_ptr<GameAssets>>& promise) {
+  return [promise](App&) { return promise.future(); };
+}
+
+TEST(LoadingScreens, SayWhyLoadingFailedAndEscapeLeadsBackToTheMenu) {
+  using namespace std::chrono_literals;
+  testing::TestApp app;
+  Promise<std::shared_ptr<GameAssets>> loading(app.loop());
+  app.screens().push(std::make_unique<LoadingScreen>(startFrom(loading), GameViewStart{}));
+  app.screens().apply();
+  auto* screen = dynamic_cast<LoadingScreen*>(app.screens().top());
+  ASSERT_NE(screen, nullptr);
+  app.run(50ms);
+  EXPECT_EQ(screen->message(), "");
+  // Still loading: Escape does not abandon the match.
+  EXPECT_FALSE(screen->input(escapeKey()));
+
+  loading.fail(std::make_exception_ptr(std::runtime_error("no map file at /x.qrvw")));
+  app.run(50ms);
+  ASSERT_EQ(app.screens().top(), screen);
+  EXPECT_EQ(screen->message(), "Failed to load: no map file at /x.qrvw");
+  testing::HeadlessUi ui;
+  ui.frame([&] { screen->draw(ui.context()); });
+  EXPECT_TRUE(screen->input(escapeKey()));
+  app.screens().apply();
+  EXPECT_NE(dynamic_cast<MenuScreen*>(app.screens().top()), nullptr);
+  EXPECT_EQ(app.screens().depth(), 1u);
+}
+
+TEST(LoadingScreens, ALoadThatCannotStartIsAFailureToo) {
+  testing::TestApp app;
+  LoadingScreen::Start start = [](App&) -> Future<std::shared_ptr<GameAssets>> {
+    throw std::runtime_error("--size: 17 is not a map size");
+  };
+  app.screens().push(std::make_unique<LoadingScreen>(start, GameViewStart{}));
+  app.screens().apply();
+  auto* screen = dynamic_cast<LoadingScreen*>(app.screens().top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->message(), "Failed to load: --size: 17 is not a map size");
 }
 
 }  // namespace
