@@ -90,7 +90,9 @@ std::optional<Url> parseUrl(const std::string& text) {
   }
   if (url.host.empty() || url.host.find('@') != std::string::npos) return std::nullopt;
   if (url.port.empty()) url.port = url.secure ? "443" : "80";
-  if (url.port.find_first_not_of("0123456789") != std::string::npos || url.port.size() > 5) return std::nullopt;
+  if (url.port.find_first_not_of("0123456789") != std::string::npos || url.port.size() > 5 ||
+      std::stoi(url.port) > 65535)
+    return std::nullopt;
   return url;
 }
 

@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
     qv::server::WsServer server(s, log);
     server.run();
   } catch (const std::exception& e) {
-    log({{"event", "fatal"}, {"error", e.what()}});
     std::cerr << "quorvale-server: " << e.what() << '\n';
     return 1;
   }

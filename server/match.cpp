@@ -11,8 +11,10 @@ namespace {
 
 constexpr std::size_t kMaxWinners = 16;
 constexpr std::size_t kMaxWinnerText = 64;
-// Hashes are compared only this many ticks back (clients send one every 50).
-constexpr int64_t kHashWindow = 1000;
+// Hashes kept for comparison: clients send one every 50 ticks, so this
+// covers a client that lags far behind, and bounds what a client that sends
+// a hash for every tick can make the server hold.
+constexpr std::size_t kHashesKept = 512;
 
 // An end report worth gathering: {"winners": [ids...], "ticks": n}.
 bool validResult(const Json& result) {
@@ -91,15 +93,14 @@ void Relay::matchMessage(Room& room, Member& m, const std::string& type, const J
     const auto tick = e.contains("tick") ? jsonInt(e["tick"]) : std::nullopt;
     const auto hash = e.contains("h") ? jsonInt(e["h"]) : std::nullopt;
     // A client can only hash a tick whose turn it has.
-    if (!tick || !hash || *tick < 1 || *tick > match.next || *tick <= match.next - kHashWindow) return;
+    if (!tick || !hash || *tick < 1 || *tick > match.next) return;
     const auto [first, isNew] = match.hashes.emplace(*tick, *hash);
     if (!isNew && first->second != *hash && !match.desync) {
       match.desync = *tick;
       log_({{"event", "desync"}, {"room", room.id}, {"tick", *tick}, {"member", m.id}});
       toSeats(room, textOf({{"t", "desync"}, {"tick", *tick}}));
     }
-    while (!match.hashes.empty() && match.hashes.begin()->first <= match.next - kHashWindow)
-      match.hashes.erase(match.hashes.begin());
+    if (match.hashes.size() > kHashesKept) match.hashes.erase(match.hashes.begin());
   } else if (type == "over") {
     const auto result = e.find("result");
     if (result == e.end() || !validResult(*result)) return;

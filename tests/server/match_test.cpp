@@ -158,6 +158,15 @@ TEST_F(RelayTest, DifferingHashesSendOneDesyncToEveryoneAndLaterWelcomesTellIt) 
   EXPECT_EQ(last(back, "welcome")["desync"], 100);
 }
 
+TEST_F(RelayTest, HashesOfAClientFarBehindAreStillCompared) {
+  auto conns = startedMatch(2);
+  for (int k = 0; k < 3000; ++k) advance(1);
+  say(conns[0], {{"t", "hash"}, {"tick", 2950}, {"h", 1}});
+  say(conns[1], {{"t", "hash"}, {"tick", 50}, {"h", 1}});
+  say(conns[0], {{"t", "hash"}, {"tick", 50}, {"h", 2}});
+  EXPECT_EQ(last(conns[1], "desync")["tick"], 50);
+}
+
 TEST_F(RelayTest, HashesForTicksNotYetRelayedAreIgnored) {
   auto conns = startedMatch(2);
   advance(100);

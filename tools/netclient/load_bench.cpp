@@ -90,14 +90,10 @@ LoadReport runLoad(const LoadPlan& plan) {
     c.desyncs.listen([&](int64_t) { ++desyncs; });
   };
   const auto waitFor = [&](const std::function<bool()>& done, const std::string& what) {
-    while (!done()) {
-      if (Clock::now() > setupLimit) {
-        report.failure = "timed out " + what;
-        return false;
-      }
-      loop.runFor(std::chrono::milliseconds(2));
-    }
-    return true;
+    if (runUntil(loop, done, std::chrono::duration_cast<std::chrono::milliseconds>(setupLimit - Clock::now())))
+      return true;
+    report.failure = "timed out " + what;
+    return false;
   };
 
   for (Bot& b : bots)

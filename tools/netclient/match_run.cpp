@@ -83,13 +83,17 @@ MatchReport playMatch(const MatchPlan& plan) {
       clients[seat]->open({{"lobby", roomId}});
       return false;
     }
+    bool all = true;
     for (const auto& c : clients) {
-      const bool ended = plan.wrongHashAt ? c->desync().has_value() : c->outcome().has_value();
-      if (!ended) return false;
+      if (plan.wrongHashAt && c->outcome()) {
+        report.failure = "the match ended without a desync";
+        return true;
+      }
+      all = all && (plan.wrongHashAt ? c->desync().has_value() : c->outcome().has_value());
     }
-    return true;
+    return all;
   };
-  report.finished = runUntil(finished, "playing the match");
+  report.finished = runUntil(finished, "playing the match") && report.failure.empty();
 
   report.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   for (int k = 0; k < plan.seats; ++k) {

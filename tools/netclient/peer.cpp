@@ -12,6 +12,15 @@ std::string newGuestId() {
   return id;
 }
 
+bool runUntil(EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    loop.runFor(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 Peer::Peer(EventLoop& loop, std::string url, std::string guest, std::string name, TransportOptions options)
     : loop_(loop), url_(std::move(url)), guest_(std::move(guest)), name_(std::move(name)), options_(std::move(options)) {}
 

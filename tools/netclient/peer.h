@@ -56,4 +56,7 @@ class Peer {
 // A fresh guest id of the form the server accepts ("g_" + 20 letters).
 std::string newGuestId();
 
+// Runs the loop until `done` holds (true) or `limit` has passed (false).
+bool runUntil(EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit);
+
 }  // namespace qv::netclient
