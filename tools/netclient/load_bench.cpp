@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "sim/command.h"
+#include "tools/netclient/match_run.h"
 #include "tools/netclient/peer.h"
 
 namespace qv::netclient {
@@ -119,6 +120,10 @@ LoadReport runLoad(const LoadPlan& plan) {
   };
   if (!waitFor(full, "filling the rooms")) return report;
   for (Bot& b : bots) b.peer->connection()->sendRaw({{"t", "ready"}, {"ready", true}});
+  const auto ready = [&] {
+    return std::all_of(bots.begin(), bots.end(), [](const Bot& b) { return !b.head || allReady(b.peer->lobby); });
+  };
+  if (!waitFor(ready, "getting ready")) return report;
   for (Bot& b : bots)
     if (b.head) b.peer->connection()->sendRaw({{"t", "start"}});
   if (!waitFor([&] { return std::all_of(bots.begin(), bots.end(), [](const Bot& b) { return b.started; }); },

@@ -13,6 +13,13 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
+bool allReady(const Json& lobby) {
+  if (!lobby.is_object() || !lobby.contains("members") || !lobby["members"].is_array()) return false;
+  for (const Json& m : lobby["members"])
+    if (!m.value("ready", false)) return false;
+  return true;
+}
+
 MatchReport playMatch(const MatchPlan& plan) {
   EventLoop loop;
   MatchReport report;
@@ -69,6 +76,9 @@ MatchReport playMatch(const MatchPlan& plan) {
   };
   if (!runUntil(everyoneIn, "joining the room")) return report;
   for (const auto& c : clients) c->peer().connection()->sendRaw({{"t", "ready"}, {"ready", true}});
+  // Each ready travels on its own connection: start only once the head has
+  // seen them all, or the server would not start yet.
+  if (!runUntil([&] { return allReady(clients[0]->peer().lobby); }, "getting ready")) return report;
   clients[0]->peer().connection()->sendRaw({{"t", "start"}});
 
   std::optional<int> killed;
@@ -94,6 +104,10 @@ MatchReport playMatch(const MatchPlan& plan) {
     return all;
   };
   report.finished = runUntil(finished, "playing the match") && report.failure.empty();
+  if (!report.finished)
+    for (const auto& c : clients)
+      report.failure += "; seat at tick " + std::to_string(c->netTicks()) + " of " + std::to_string(c->known()) +
+                        (c->desync() ? ", desync" : "") + (c->outcome() ? ", over" : "");
 
   report.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   for (int k = 0; k < plan.seats; ++k) {

@@ -50,4 +50,7 @@ struct MatchReport {
 
 MatchReport playMatch(const MatchPlan& plan);
 
+// Whether a "lobby" message shows every member ready.
+bool allReady(const Json& lobby);
+
 }  // namespace qv::netclient
