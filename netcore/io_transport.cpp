@@ -199,7 +199,13 @@ struct IoTransport::Impl : std::enable_shared_from_this<IoTransport::Impl> {
 
   template <class Ws> void upgrade(Ws& ws) {
     beast::get_lowest_layer(ws).expires_never();  // the WebSocket keeps its own time limits
-    ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    // Pings when the line is quiet, so that a server gone without a word
+    // (a cable pulled) ends the connection instead of leaving it hanging.
+    websocket::stream_base::timeout limits;
+    limits.handshake_timeout = std::chrono::seconds(10);
+    limits.idle_timeout = std::chrono::seconds(30);
+    limits.keep_alive_pings = true;
+    ws.set_option(limits);
     ws.read_message_max(options.maxMessageBytes);
     const std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]:" + url.port
                                                                         : url.host + ":" + url.port;

@@ -92,21 +92,23 @@ void Relay::createRoom(ConnId id, Conn& c, const Json& params, const std::string
 
 void Relay::joinRoom(ConnId id, Conn& c, Room& room, bool byCode, const std::string& name) {
   if (room.kicked.count(c.guest)) return refuse(id, "kicked");
-  if (Member* back = room.memberByGuest(c.guest)) {
-    log_({{"event", "rejoined"}, {"conn", id}, {"room", room.id}, {"member", back->id}});
-    return attach(id, c, room, *back);
+  Member* m = room.memberByGuest(c.guest);
+  if (m) {
+    log_({{"event", "rejoined"}, {"conn", id}, {"room", room.id}, {"member", m->id}});
+  } else {
+    if (room.inviteOnly && !byCode) return refuse(id, "invite only");
+    if (static_cast<int64_t>(room.members.size()) >= settings_.roomCapacity) return refuse(id, "room full");
+    Member fresh;
+    fresh.id = "p" + std::to_string(room.nextMember++);
+    fresh.guest = c.guest;
+    fresh.name = name;
+    room.members.push_back(fresh);
+    m = &room.members.back();
+    log_({{"event", "joined"}, {"conn", id}, {"room", room.id}, {"member", m->id}});
   }
-  if (room.inviteOnly && !byCode) return refuse(id, "invite only");
-  if (static_cast<int64_t>(room.members.size()) >= settings_.roomCapacity) return refuse(id, "room full");
-  Member m;
-  m.id = "p" + std::to_string(room.nextMember++);
-  m.guest = c.guest;
-  m.name = name;
-  room.members.push_back(m);
-  log_({{"event", "joined"}, {"conn", id}, {"room", room.id}, {"member", m.id}});
-  attach(id, c, room, room.members.back());
-  // Passing, not final: the newcomer waits in the room for the next match.
-  if (room.match) out_.send(id, textOf({{"t", "error"}, {"msg", "match in progress"}}));
+  attach(id, c, room, *m);
+  // Passing, not final: a member without a seat waits in the room for the next match.
+  if (room.match && !room.match->seated(m->id)) out_.send(id, textOf({{"t", "error"}, {"msg", "match in progress"}}));
 }
 
 void Relay::attach(ConnId id, Conn& c, Room& room, Member& m) {

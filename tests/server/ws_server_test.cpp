@@ -171,11 +171,11 @@ TEST_F(WsServerTest, TerminationClosesEveryRoomAndExitsCleanly) {
   ASSERT_TRUE(runUntil(loop, [&] { return b->lobby.is_object(); }, 10s));
   // The server waits up to two seconds for its clients to close: keep
   // answering them meanwhile.
-  kill(server->pid(), SIGTERM);
+  server->terminate();
   ASSERT_TRUE(runUntil(loop, [&] { return a->ended() && b->ended(); }, 10s));
   EXPECT_EQ(a->errors, std::vector<std::string>{"room closed"});
   EXPECT_EQ(b->errors, std::vector<std::string>{"room closed"});
-  EXPECT_EQ(server->stop(5s), 0);
+  EXPECT_EQ(server->stop(5s), 0) << server->log();
   EXPECT_NE(server->log().find("\"event\":\"stopped\""), std::string::npos);
 }
 

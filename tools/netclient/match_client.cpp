@@ -110,8 +110,9 @@ void MatchClient::update() {
       hashes_.emplace_back(netTicks_, h);
       peer_.connection()->sendHash(netTicks_, options_.wrongHashAt == netTicks_ ? h + 1 : h);
     }
-    // A person gives orders only in the present, not while catching up.
-    if (mine_ && known_ - netTicks_ <= 3 && netTicks_ < options_.stopAt)
+    // A person gives orders only in the present, not while a client that
+    // came back replays what it missed.
+    if (mine_ && netTicks_ >= welcome_->turn && netTicks_ < options_.stopAt)
       for (const Command& c : mine_->think(game_->sim())) {
         peer_.connection()->sendInput(CommandCodec::encode(c));
         ++ordersSent_;

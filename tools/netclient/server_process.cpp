@@ -90,9 +90,15 @@ std::string ServerProcess::url(const std::string& scheme) const {
   return scheme + "://127.0.0.1:" + std::to_string(port_) + "/apps/quorvale/ws";
 }
 
+void ServerProcess::terminate() {
+  if (pid_ <= 0 || terminated_) return;
+  terminated_ = true;
+  kill(pid_, SIGTERM);
+}
+
 int ServerProcess::stop(std::chrono::milliseconds limit) {
   if (pid_ <= 0) return -1;
-  kill(pid_, SIGTERM);
+  terminate();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (waitpid(pid_, &status, WNOHANG) != pid_) {

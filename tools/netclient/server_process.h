@@ -26,7 +26,9 @@ class ServerProcess {
   pid_t pid() const { return pid_; }
   std::string url(const std::string& scheme = "ws") const;
 
-  // Sends SIGTERM and waits up to `limit` for the exit; returns the exit
+  // Sends SIGTERM (once) without waiting.
+  void terminate();
+  // terminate(), then waits up to `limit` for the exit; returns the exit
   // status, or -1 if it had to be killed or died of a signal.
   int stop(std::chrono::milliseconds limit = std::chrono::seconds(10));
   bool running() const { return pid_ > 0; }
@@ -35,6 +37,7 @@ class ServerProcess {
 
  private:
   pid_t pid_ = -1;
+  bool terminated_ = false;
   int port_ = 0;
   std::string logPath_;
 };
