@@ -17,36 +17,27 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--tls-cert", s.tlsCert, "PEM certificate chain: serve wss:// and https:// (needs --tls-key)");
   app.add_option("--tls-key", s.tlsKey, "PEM private key of --tls-cert");
-  app.add_option("--tick-hz", s.tickHz, "turns per second")->check(CLI::Range(1, 10000))->capture_default_str();
-  app.add_option("--max-message-bytes", s.maxMessageBytes, "longest message a client may send")
-      ->check(CLI::Range(1024, 1 << 24))
-      ->capture_default_str();
-  app.add_option("--rate", s.messagesPerSecond, "messages per second a connection may send in the long run")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str();
-  app.add_option("--burst", s.messageBurst, "messages a connection may send at once above --rate")
-      ->check(CLI::Range(1.0, 1e6))
-      ->capture_default_str();
-  app.add_option("--hello-timeout-ms", s.helloTimeoutMs, "time to say hello before being disconnected")
-      ->check(CLI::Range(int64_t{100}, int64_t{600'000}))
-      ->capture_default_str();
-  app.add_option("--max-connections", s.maxConnections, "connections open at once")
-      ->check(CLI::Range(int64_t{1}, int64_t{1'000'000}))
-      ->capture_default_str();
-  app.add_option("--max-rooms", s.maxRooms, "rooms at once")->check(CLI::Range(int64_t{1}, int64_t{1'000'000}))->capture_default_str();
-  app.add_option("--max-payload-bytes", s.maxPayloadBytes, "bytes of one command")
-      ->check(CLI::Range(16, 1 << 20))
-      ->capture_default_str();
-  app.add_option("--load-timeout-ms", s.loadTimeoutMs, "a match's turns start after this even if a player never loaded")
-      ->check(CLI::Range(int64_t{1000}, int64_t{3'600'000}))
-      ->capture_default_str();
-  app.add_option("--over-timeout-ms", s.overTimeoutMs, "how long to wait for every player's end report")
-      ->check(CLI::Range(int64_t{100}, int64_t{600'000}))
-      ->capture_default_str();
-  app.add_option("--away-timeout-ms", s.awayTimeoutMs, "how long away members and empty rooms are kept")
-      ->check(CLI::Range(int64_t{100}, int64_t{86'400'000}))
-      ->capture_default_str();
-  CLI11_PARSE(app, argc, argv);
+  // A number with the range an operator may set it in.
+  const auto limit = [&app](const std::string& name, auto& value, const std::string& help, double lo, double hi) {
+    app.add_option(name, value, help)->check(CLI::Range(lo, hi))->capture_default_str();
+  };
+  limit("--tick-hz", s.tickHz, "turns per second", 1, 10'000);
+  limit("--max-message-bytes", s.maxMessageBytes, "longest message a client may send", 1024, 1 << 24);
+  limit("--rate", s.messagesPerSecond, "messages per second a connection may send in the long run", 0.1, 1e6);
+  limit("--burst", s.messageBurst, "messages a connection may send at once above --rate", 1, 1e6);
+  limit("--hello-timeout-ms", s.helloTimeoutMs, "time to say hello before being disconnected", 100, 600'000);
+  limit("--max-connections", s.maxConnections, "connections open at once", 1, 1e6);
+  limit("--max-rooms", s.maxRooms, "rooms at once", 1, 1e6);
+  limit("--max-payload-bytes", s.maxPayloadBytes, "bytes of one command", 16, 1 << 20);
+  limit("--load-timeout-ms", s.loadTimeoutMs, "a match's turns start after this even if a player never loaded", 1000,
+        3'600'000);
+  limit("--over-timeout-ms", s.overTimeoutMs, "how long to wait for every player's end report", 100, 600'000);
+  limit("--away-timeout-ms", s.awayTimeoutMs, "how long away members and empty rooms are kept", 100, 86'400'000);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help, or a bad option named on one line
+  }
 
   const auto log = qv::server::jsonLineLog();
   try {

@@ -179,19 +179,36 @@ TEST_F(WsServerTest, TerminationClosesEveryRoomAndExitsCleanly) {
   EXPECT_NE(server->log().find("\"event\":\"stopped\""), std::string::npos);
 }
 
-TEST_F(WsServerTest, PortInUseIsReportedInOneLineWithStatusOne) {
-  start();
-  const std::string command =
-      std::string(QV_SERVER_PROGRAM) + " --port " + std::to_string(server->port()) + " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+// Runs the server program with these arguments to its end; (status, what
+// it printed on standard error).
+std::pair<int, std::string> runServer(const std::string& args) {
+  FILE* pipe = popen((std::string(QV_SERVER_PROGRAM) + " " + args + " 2>&1 >/dev/null").c_str(), "r");
+  if (!pipe) return {-1, ""};
   std::string out;
   char buffer[512];
   while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
   const int status = pclose(pipe);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(out.find("quorvale-server: cannot listen on 127.0.0.1:" + std::to_string(server->port())), std::string::npos)
-      << out;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(WsServerTest, StartingProblemsAreReportedInOneLine) {
+  start();
+  const std::string port = std::to_string(server->port());
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  for (const Case& k : {Case{"--port " + port, 1, "quorvale-server: cannot listen on 127.0.0.1:" + port + ":"},
+                        Case{"--port 0 --bind example.org", 1, "quorvale-server: not an IP address: example.org\n"},
+                        Case{"--port 0 --tls-cert /nonexistent.pem --tls-key /nonexistent.key", 1,
+                             "quorvale-server: cannot read the TLS certificate /nonexistent.pem"},
+                        Case{"--port 0 --tls-cert /nonexistent.pem", 1, "--tls-cert and --tls-key go together"},
+                        Case{"--tick-hz 0", 2, "--tick-hz"}, Case{"--no-such-option", 2, "--no-such-option"}}) {
+    const auto [status, out] = runServer(k.args);
+    EXPECT_EQ(status, k.status) << k.args;
+    EXPECT_NE(out.find(k.says), std::string::npos) << k.args << ": " << out;
+  }
 }
 
 }  // namespace

@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
     status = r.failure.empty() ? 0 : 1;
   });
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help, or a bad option named on one line
+  }
   return status;
 }
