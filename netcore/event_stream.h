@@ -32,7 +32,6 @@ class EventStream {
   void cancel(Id id) { listeners_.erase(id); }
 
   bool isClosed() const { return closed_; }
-  std::size_t listenerCount() const { return listeners_.size(); }
 
   // Each of these does nothing once the stream is closed.
   void add(const T& event) {

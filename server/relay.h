@@ -96,7 +96,6 @@ class Relay {
   void shutdown();
 
   Json health(int64_t nowMs) const;
-  std::size_t connectionCount() const { return conns_.size(); }
   const std::map<std::string, Room>& rooms() const { return rooms_; }
 
  private:

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "netcore/protocol.h"
 #include "tools/netclient/peer.h"
@@ -72,6 +73,24 @@ TEST_F(IoTransportTest, TalksToTheServerInTextMessages) {
   c->transport->send(kBrowse.dump());
   ASSERT_TRUE(runUntil(loop, [&] { return !c->received.empty(); }, 10s));
   EXPECT_EQ(decodeEnvelope(c->received[0]).value()["t"], "listing");
+}
+
+TEST_F(IoTransportTest, AFrameLoopPollingWithinItsBudgetDrivesTheConnection) {
+  IoTransport transport(loop);
+  std::string error = "pending";
+  std::vector<std::string> received;
+  transport.messages().listen([&](const std::string& m) { received.push_back(m); });
+  transport.connect(server.url(), [&](const std::string& e) {
+    error = e;
+    transport.send(kBrowse.dump());
+  });
+  for (int frame = 0; frame < 1000 && received.empty(); ++frame) {
+    loop.poll(1ms);  // the network's share of a frame...
+    std::this_thread::sleep_for(5ms);  // ...and the rest of it
+  }
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(decodeEnvelope(received[0]).value()["t"], "listing");
 }
 
 TEST_F(IoTransportTest, CloseSendsWhatWasQueuedThenEndsTheMessages) {

@@ -8,6 +8,9 @@ namespace qv::netclient {
 
 namespace {
 
+// Catching up yields to the network this often.
+constexpr int64_t kStepsPerUpdate = 500;
+
 int64_t setting(const Json& settings, const char* key, int64_t fallback, int64_t lo, int64_t hi) {
   const auto v = settings.contains(key) ? jsonInt(settings[key]) : std::nullopt;
   return std::clamp(v.value_or(fallback), lo, hi);
@@ -75,7 +78,7 @@ void MatchClient::build(const LockstepWelcome& w) {
   for (int64_t k = seats; k < static_cast<int64_t>(ids_.size()); ++k)
     computers_.emplace_back(ids_[static_cast<std::size_t>(k)], ScriptedOrders(static_cast<uint64_t>(seed), k));
   const auto me = std::find(ids_.begin(), ids_.end(), w.you);
-  if (me != ids_.end() && options_.orders)
+  if (me != ids_.end())
     mine_.emplace(static_cast<uint64_t>(seed) * 31 + 17, static_cast<int64_t>(me - ids_.begin()));
 }
 
@@ -96,8 +99,7 @@ void MatchClient::stepOnce(const std::vector<RelayedInput>& inputs) {
 
 void MatchClient::update() {
   if (!game_ || desync_) return;  // a desynced match stands still
-  for (int64_t steps = 0; steps < options_.stepsPerUpdate && netTicks_ < known_ && netTicks_ < options_.stopAt;
-       ++steps) {
+  for (int64_t steps = 0; steps < kStepsPerUpdate && netTicks_ < known_ && netTicks_ < options_.stopAt; ++steps) {
     std::vector<RelayedInput> inputs;
     if (auto it = pending_.find(netTicks_); it != pending_.end()) {
       inputs = std::move(it->second);

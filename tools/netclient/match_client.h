@@ -20,10 +20,8 @@
 namespace qv::netclient {
 
 struct SeatOptions {
-  int64_t stopAt = 20000;                // network ticks to play before reporting the end
-  std::optional<int64_t> wrongHashAt;    // send a wrong hash for this tick (a client gone astray)
-  int64_t stepsPerUpdate = 500;          // catching up yields to the network this often
-  bool orders = true;                    // send the seat's own scripted orders
+  int64_t stopAt = 20000;              // network ticks to play before reporting the end
+  std::optional<int64_t> wrongHashAt;  // send a wrong hash for this tick (a client gone astray)
 };
 
 class MatchClient {
@@ -41,7 +39,6 @@ class MatchClient {
   bool playing() const { return game_ != nullptr; }
   int64_t netTicks() const { return netTicks_; }
   int64_t known() const { return known_; }
-  bool overReported() const { return overReported_; }
   const std::optional<int64_t>& desync() const { return desync_; }
   const std::optional<Json>& outcome() const { return outcome_; }
   const std::optional<LockstepWelcome>& welcome() const { return welcome_; }

@@ -82,12 +82,14 @@ MatchReport playMatch(const MatchPlan& plan) {
   clients[0]->peer().connection()->sendRaw({{"t", "start"}});
 
   std::optional<int> killed;
+  int64_t ordersBeforeKill = 0;
   const auto finished = [&] {
     if (plan.killAt && !killed && clients[plan.killAt->first]->netTicks() >= plan.killAt->second) {
       // Killed: its socket and everything it knew are gone. It comes back
       // as a new program with the same guest id and the room's id.
       const int seat = plan.killAt->first;
       killed = seat;
+      ordersBeforeKill = clients[seat]->ordersSent();
       clients[seat] = std::make_unique<MatchClient>(loop, plan.url, guests[seat], "Seat " + std::to_string(seat + 1),
                                                     seatOptions(seat), plan.transport);
       clients[seat]->open({{"lobby", roomId}});
@@ -119,7 +121,7 @@ MatchReport playMatch(const MatchPlan& plan) {
     seat.hashes = c.hashes();
     seat.desync = c.desync();
     seat.outcome = c.outcome();
-    seat.ordersSent = c.ordersSent();
+    seat.ordersSent = c.ordersSent() + (killed == k ? ordersBeforeKill : 0);
     if (killed == k && c.welcome()) {
       seat.rejoinTurn = c.welcome()->turn;
       seat.rejoinLogTurns = c.welcome()->log.size();

@@ -35,7 +35,7 @@ struct SeatReport {
   std::vector<std::pair<int64_t, uint32_t>> hashes;  // every 50 ticks
   std::optional<int64_t> desync;
   std::optional<Json> outcome;                      // the server's "over" result
-  int64_t ordersSent = 0;
+  int64_t ordersSent = 0;                          // before and after a kill
   // For a seat that was killed: the welcome it got when it came back.
   int64_t rejoinTurn = -1;
   std::size_t rejoinLogTurns = 0;

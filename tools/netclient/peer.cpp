@@ -52,7 +52,6 @@ void Peer::open(const Json& params, std::function<void(const std::string&)> done
           const std::string type = m.value("t", "");
           if (type == "lobby") lobby = m;
           if (type == "error" && m.contains("msg") && m["msg"].is_string()) errors.push_back(m["msg"]);
-          if (onMessage) onMessage(m);
         },
         [this] {
           connected_ = false;
@@ -67,12 +66,6 @@ void Peer::drop() {
   connection_.reset();  // the transport goes with it: the socket closes at once
   connected_ = false;
   ended_ = true;
-}
-
-void Peer::leave() {
-  if (!connection_) return;
-  connection_->sendRaw({{"t", "leave"}});
-  connection_->close();
 }
 
 }  // namespace qv::netclient

@@ -27,8 +27,6 @@ class Peer {
   // The socket goes away at once, without "leave" or a closing handshake,
   // as when the program is killed. Not from inside one of its callbacks.
   void drop();
-  // Sends "leave" and closes the connection.
-  void leave();
 
   ServerConnection* connection() { return connection_.get(); }
   bool connected() const { return connected_; }
@@ -40,9 +38,6 @@ class Peer {
   std::vector<std::string> errors;   // every "error" text
   std::vector<Json> received;        // every envelope
   std::string connectError;
-
-  // Called for every envelope after it is recorded.
-  std::function<void(const Json&)> onMessage;
 
  private:
   EventLoop& loop_;

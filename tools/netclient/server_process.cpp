@@ -114,6 +114,12 @@ int ServerProcess::stop(std::chrono::milliseconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool ServerProcess::running() {
+  int status = 0;
+  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+  return pid_ > 0;
+}
+
 std::string ServerProcess::log() const {
   std::ifstream in(logPath_);
   std::stringstream text;

@@ -31,7 +31,8 @@ class ServerProcess {
   // terminate(), then waits up to `limit` for the exit; returns the exit
   // status, or -1 if it had to be killed or died of a signal.
   int stop(std::chrono::milliseconds limit = std::chrono::seconds(10));
-  bool running() const { return pid_ > 0; }
+  // Whether it has not exited (yet).
+  bool running();
   // Everything it has logged so far (one JSON object per line).
   std::string log() const;
 
