@@ -16,11 +16,30 @@ namespace {
 constexpr int kMaxMipLevel = 2;
 }  // namespace
 
+void spriteVertices(const SpriteBatch& batch, int layerWidth, int layerHeight, std::vector<SpriteVertex>& out) {
+  out.clear();
+  out.reserve(static_cast<std::size_t>(batch.count()) * 6);
+  const float su = 1.0f / static_cast<float>(layerWidth), sv = 1.0f / static_cast<float>(layerHeight);
+  for (int i = 0; i < batch.count(); ++i) {
+    const RectD w = batch.worldRect(i);
+    const RectD s = batch.source(i);
+    const auto colour = premultiplied(batch.colour(i));
+    const float page = static_cast<float>(batch.page(i));
+    const auto corner = [&](double x, double y, double u, double v) {
+      return SpriteVertex{static_cast<float>(x), static_cast<float>(y), static_cast<float>(u) * su,
+                          static_cast<float>(v) * sv, page, colour};
+    };
+    const SpriteVertex tl = corner(w.left, w.top, s.left, s.top), tr = corner(w.right, w.top, s.right, s.top);
+    const SpriteVertex br = corner(w.right, w.bottom, s.right, s.bottom), bl = corner(w.left, w.bottom, s.left, s.bottom);
+    out.insert(out.end(), {tl, tr, br, tl, br, bl});
+  }
+}
+
 SpritePages::SpritePages(const SpriteAtlas& atlas, const AssetLocator& assets)
     : program_(ShaderProgram::fromAssets(assets, "shaders/sprites.vert", "shaders/sprites.frag")),
-      buffer_(sizeof(Vertex), {{0, 2, GL_FLOAT, false, offsetof(Vertex, x)},
-                               {1, 3, GL_FLOAT, false, offsetof(Vertex, u)},
-                               {2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, colour)}}) {
+      buffer_(sizeof(SpriteVertex), {{0, 2, GL_FLOAT, false, offsetof(SpriteVertex, x)},
+                                     {1, 3, GL_FLOAT, false, offsetof(SpriteVertex, u)},
+                                     {2, 4, GL_UNSIGNED_BYTE, true, offsetof(SpriteVertex, colour)}}) {
   const std::vector<AtlasPage>& pages = atlas.pages();
   for (const AtlasPage& page : pages) {
     width_ = std::max(width_, page.width);
@@ -63,23 +82,8 @@ SpritePages::~SpritePages() {
 
 void SpritePages::draw(const SpriteBatch& batch, const std::array<float, 4>& transform) {
   if (batch.count() == 0) return;
-  vertices_.clear();
-  vertices_.reserve(static_cast<std::size_t>(batch.count()) * 6);
-  const float su = 1.0f / static_cast<float>(width_), sv = 1.0f / static_cast<float>(height_);
-  for (int i = 0; i < batch.count(); ++i) {
-    const RectD w = batch.worldRect(i);
-    const RectD s = batch.source(i);
-    const auto colour = premultiplied(batch.colour(i));
-    const float page = static_cast<float>(batch.page(i));
-    const auto corner = [&](double x, double y, double u, double v) {
-      return Vertex{static_cast<float>(x), static_cast<float>(y), static_cast<float>(u) * su,
-                    static_cast<float>(v) * sv, page, colour};
-    };
-    const Vertex tl = corner(w.left, w.top, s.left, s.top), tr = corner(w.right, w.top, s.right, s.top);
-    const Vertex br = corner(w.right, w.bottom, s.right, s.bottom), bl = corner(w.left, w.bottom, s.left, s.bottom);
-    vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
-  }
-  buffer_.upload(std::span<const Vertex>(vertices_));
+  spriteVertices(batch, width_, height_, vertices_);
+  buffer_.upload(std::span<const SpriteVertex>(vertices_));
   program_.use();
   program_.set("uTransform", transform[0], transform[1], transform[2], transform[3]);
   program_.set("uPages", 0);

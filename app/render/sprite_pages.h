@@ -18,6 +18,19 @@ namespace qv {
 
 class AssetLocator;
 
+// One corner of a sprite's quad: world position, page coordinates (0 to 1
+// over the largest page) and layer, premultiplied colour.
+struct SpriteVertex {
+  float x, y;
+  float u, v, page;
+  std::array<std::uint8_t, 4> colour;
+};
+
+// The batch as two triangles a sprite, in its order, for layers of
+// `layerWidth` x `layerHeight` pixels. `out` is cleared first; its storage is
+// reused from frame to frame.
+void spriteVertices(const SpriteBatch& batch, int layerWidth, int layerHeight, std::vector<SpriteVertex>& out);
+
 class SpritePages {
  public:
   // Uploads every page (premultiplied RGBA) with a few mip levels. Throws
@@ -32,18 +45,12 @@ class SpritePages {
   void draw(const SpriteBatch& batch, const std::array<float, 4>& transform);
 
  private:
-  struct Vertex {
-    float x, y;
-    float u, v, page;
-    std::array<std::uint8_t, 4> colour;
-  };
-
   ShaderProgram program_;
   VertexBuffer buffer_;
   GLuint texture_ = 0;
   int width_ = 0;
   int height_ = 0;  // of every layer: the tallest page's
-  std::vector<Vertex> vertices_;
+  std::vector<SpriteVertex> vertices_;
 };
 
 }  // namespace qv

@@ -268,7 +268,12 @@ std::vector<std::pair<std::size_t, std::size_t>> TerritoryOverlay::visibleRanges
   std::vector<std::pair<std::size_t, std::size_t>> out;
   for (const Shape& shape : shapes_) {
     const RectD& b = shape.bounds;
-    if (b.left < visible.right && visible.left < b.right && b.top < visible.bottom && visible.top < b.bottom) {
+    if (!(b.left < visible.right && visible.left < b.right && b.top < visible.bottom && visible.top < b.bottom)) continue;
+    // Neighbours in the mesh are drawn together: one call for every player
+    // in view when none lies between them.
+    if (!out.empty() && out.back().first + out.back().second == shape.first) {
+      out.back().second += shape.count;
+    } else {
       out.emplace_back(shape.first, shape.count);
     }
   }

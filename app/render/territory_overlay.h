@@ -69,7 +69,8 @@ class TerritoryOverlay {
   const std::vector<Shape>& shapes() const { return shapes_; }
   // Every shape's triangles, fill and lines, offsets in line units.
   const ShapeBatch& mesh() const { return mesh_; }
-  // The vertex ranges of the shapes whose bounds overlap `visible`.
+  // The vertex ranges of the shapes whose bounds overlap `visible`, shapes
+  // next to each other in the mesh joined into one range.
   std::vector<std::pair<std::size_t, std::size_t>> visibleRanges(const RectD& visible) const;
 
   // World units per line unit at a zoom.

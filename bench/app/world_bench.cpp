@@ -11,12 +11,14 @@
 #include "app/render/gl_framebuffer.h"
 #include "app/render/iso_camera.h"
 #include "app/render/match_source.h"
+#include "app/render/sprite_pages.h"
 #include "app/render/terrain_data.h"
 #include "app/render/terrain_layer.h"
 #include "app/render/world_renderer.h"
 #include "bench_gl.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -90,19 +92,33 @@ struct Crowd {
   std::unique_ptr<qv::WorldRenderer> renderer;
 };
 
-// What the last frame drew: sprites (one draw call for all of them), and
-// the buildings, units and animals among them.
+// What the last frame drew: sprites, the buildings, units and animals among
+// them, the atlas pages they come from and the runs of consecutive sprites
+// on one page (the draw calls a texture per page would need; the array
+// texture draws them all with one).
 void countScene(benchmark::State& state, const qv::WorldRenderer& renderer) {
-  state.counters["sprites"] = renderer.sprites().count();
+  const qv::SpriteBatch& batch = renderer.sprites();
+  std::set<int> pages;
+  int runs = 0;
+  for (int i = 0; i < batch.count(); ++i) {
+    pages.insert(batch.page(i));
+    runs += i == 0 || batch.page(i) != batch.page(i - 1);
+  }
+  state.counters["sprites"] = batch.count();
   state.counters["entities"] = static_cast<double>(renderer.drawOrder().size());
+  state.counters["pages"] = static_cast<double>(pages.size());
+  state.counters["pageRuns"] = runs;
 }
 
-// Everything up to the GPU submit: the sprite pass, markings, bars and fog.
+// Everything up to the GPU submit: the sprite pass, markings, bars and fog,
+// and the sprites' vertices as they are uploaded.
 void BM_WorldFrameBuild(benchmark::State& state) {
   Crowd crowd;
+  std::vector<qv::SpriteVertex> vertices;
   for (auto _ : state) {
     crowd.renderer->buildFrame();
-    benchmark::DoNotOptimize(crowd.renderer->sprites().count());
+    qv::spriteVertices(crowd.renderer->sprites(), 2048, 4096, vertices);
+    benchmark::DoNotOptimize(vertices.data());
   }
   countScene(state, *crowd.renderer);
 }

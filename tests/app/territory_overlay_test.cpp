@@ -111,6 +111,13 @@ TEST(TerritoryOverlay, ShapesAreRebuiltOnlyWhenTheStampChangesAndCulledByTheirBo
   EXPECT_EQ(inside[0].second, overlay.shapes()[0].count);
   const Vec2 between = Iso::toWorld(40.5, 10.5);
   EXPECT_TRUE(overlay.visibleRanges({between.x - 50, between.y - 50, between.x + 50, between.y + 50}).empty());
+  // A view over both draws them with one range: the second follows the
+  // first in the mesh.
+  const auto both = overlay.visibleRanges({-10000, -10000, 10000, 10000});
+  ASSERT_EQ(both.size(), 1u);
+  EXPECT_EQ(both[0].first, overlay.shapes()[0].first);
+  EXPECT_EQ(both[0].second, overlay.shapes()[0].count + overlay.shapes()[1].count);
+  EXPECT_EQ(both[0].first + both[0].second, overlay.mesh().size());
 }
 
 TEST(TerritoryOverlay, LinesKeepAboutOnePixelFarOut) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,10 +57,12 @@ const RomeStart& rome() {
   return start;
 }
 
-Picture quickStart(const std::string& zoom, const std::string& name) {
+Picture quickStart(const std::string& zoom, const std::string& name, std::vector<std::string> more = {}) {
   const std::filesystem::path png = std::filesystem::path(QV_TEST_OUTPUT_DIR) / name;
   std::filesystem::remove(png);
-  const ProcessResult run = runOnVirtualDisplay({"--quick", "--zoom", zoom, "--frames", "30"}, png);
+  std::vector<std::string> args = {"--quick", "--zoom", zoom, "--frames", "30"};
+  args.insert(args.end(), more.begin(), more.end());
+  const ProcessResult run = runOnVirtualDisplay(args, png);
   EXPECT_TRUE(run.started) << "xvfb-run is missing: run scripts/install-deps";
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0) << "stderr: " << run.err;
@@ -109,6 +112,40 @@ TEST(GameViewOnAVirtualDisplay, CloseUpRomesTownCentreStandsAtItsCellAndItsVilla
     dressed += teamPixels(feet) >= 15;
   }
   EXPECT_GE(dressed, 2);
+}
+
+TEST(GameViewOnAVirtualDisplay, WithTheMapRevealedTheGroundHasTheMapsColoursWhereTheMapHasThem) {
+  // Far out the ground is the overview picture: each cell's shaded colour.
+  // Points on a grid over the screen are taken back to their cells through
+  // the camera (on Rome's town centre); where the colour is the same for
+  // two cells around, the picture must show it there. Territory borders and
+  // the minimap cover a few points, so most, not all, must match.
+  constexpr double kZoom = 0.05;
+  const Picture picture = quickStart("0.05", "game_revealed.png", {"--reveal"});
+  ASSERT_TRUE(picture);
+  const qv::WorldMap& map = *rome().map;
+  const int64_t n = map.size();
+  int checked = 0, matched = 0;
+  for (int sy = 20; sy < kScreenHeight; sy += 40) {
+    for (int sx = 20; sx < kScreenWidth; sx += 40) {
+      if (sx < 280 && sy > kScreenHeight - 180) continue;  // the minimap
+      const qv::Vec2 world =
+          rome().town + (qv::Vec2{sx + 0.5, sy + 0.5} - qv::Vec2{kScreenWidth / 2.0, kScreenHeight / 2.0}) / kZoom;
+      const qv::Vec2 cell = qv::Iso::toCell(world);
+      const int64_t cx = static_cast<int64_t>(std::floor(cell.x)), cy = static_cast<int64_t>(std::floor(cell.y));
+      if (cx < 2 || cy < 2 || cx >= n - 2 || cy >= n - 2) continue;
+      const std::uint32_t colour = qv::shadedColor(map, cy * n + cx);
+      bool even = colour != 0;
+      for (int64_t dy = -2; dy <= 2 && even; ++dy) {
+        for (int64_t dx = -2; dx <= 2 && even; ++dx) even = qv::shadedColor(map, (cy + dy) * n + cx + dx) == colour;
+      }
+      if (!even) continue;
+      ++checked;
+      matched += distance(picture.around(sx, sy, 1), colour) < 30;
+    }
+  }
+  ASSERT_GE(checked, 100) << "enough of the screen is even ground";
+  EXPECT_GE(matched, checked * 9 / 10) << matched << " of " << checked;
 }
 
 TEST(GameViewOnAVirtualDisplay, FarOutTheUnexploredWorldIsDarkAndTheMinimapFramesTheView) {
