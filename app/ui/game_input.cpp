@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kDoubleClickMs = 349;
 constexpr double kDoubleClickDistance = 8;
-constexpr double kEdge = 4;
+constexpr double kEdgeWidth = 4;
 constexpr int64_t kSnapRadius = 2;
 
 double distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -87,10 +87,10 @@ std::optional<int64_t> groupDigit(std::string_view key) {
 Vec2 edgeScroll(std::optional<Vec2> pointer, SizeD viewport, bool leftDragging) {
   if (!pointer || leftDragging || viewport.width <= 0 || viewport.height <= 0) return {};
   Vec2 d;
-  if (pointer->x <= kEdge) d.x -= 1;
-  if (pointer->x >= viewport.width - kEdge) d.x += 1;
-  if (pointer->y <= kEdge) d.y -= 1;
-  if (pointer->y >= viewport.height - kEdge) d.y += 1;
+  if (pointer->x <= kEdgeWidth) d.x -= 1;
+  if (pointer->x >= viewport.width - kEdgeWidth) d.x += 1;
+  if (pointer->y <= kEdgeWidth) d.y -= 1;
+  if (pointer->y >= viewport.height - kEdgeWidth) d.y += 1;
   return d;
 }
 
@@ -104,7 +104,7 @@ void InputModes::cancel() {
 
 void InputModes::startPlacement(int64_t buildingType) {
   attackMove = false;
-  placement = Placement{.type = buildingType};
+  placement = Placement{.type = buildingType, .cell = std::nullopt, .start = std::nullopt};
 }
 
 void InputModes::startAttackMove() {
