@@ -56,7 +56,8 @@ GameScreen::GameScreen(std::shared_ptr<GameAssets> assets, GameViewStart start)
     : assets_(std::move(assets)), match_(*assets_->controller), start_(std::move(start)) {}
 
 GameScreen::~GameScreen() {
-  ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+  if (ImGui::GetCurrentContext())
+    ImGui::GetIO().ConfigFlags &= ~(ImGuiConfigFlags_NoMouseCursorChange | ImGuiConfigFlags_NavNoCaptureKeyboard);
   if (dumpPath_.empty()) return;
   try {
     writeMatchState(*assets_->controller, dumpPath_);
@@ -389,6 +390,9 @@ void GameScreen::drawWorld(const DrawTarget& target) {
 
 void GameScreen::draw(const ScreenContext& context) {
   ImGuiIO& io = ImGui::GetIO();
+  // The keys belong to the game (hotkeys, groups, scrolling), not to the
+  // keyboard navigation of whatever panel was clicked last.
+  io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
   // The crosshair in attack-move mode; ImGui keeps the arrow otherwise.
   if (modes_.attackMove && !io.WantCaptureMouse) {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
@@ -431,7 +435,6 @@ void GameScreen::drawDialog(const ScreenContext& context) {
   const float width = std::min(420.0f, context.width - 32.0f);
   ImGui::SetNextWindowPos(ImVec2(context.width / 2, context.height / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(width, 0));
-  ImGui::SetNextWindowFocus();
   ImGui::Begin("##confirm", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_AlwaysAutoResize);
