@@ -80,7 +80,9 @@ void GameScreen::enter() {
 void GameScreen::update(double seconds) {
   controller().advance(seconds);
   control_.update(seconds, *camera_);
-  const Vec2 edges = edgeScroll(hoverPos_, camera_->viewport(), left_.boxing());
+  // A dialog or the end view holds the pointer: no scrolling under it.
+  const bool held = dialog_ || ending();
+  const Vec2 edges = edgeScroll(held ? std::nullopt : hoverPos_, camera_->viewport(), left_.boxing());
   if (edges.x != 0 || edges.y != 0) camera_->panBy(edges * (-seconds * CameraControl::kScrollSpeed));
 }
 
