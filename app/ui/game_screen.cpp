@@ -89,6 +89,8 @@ void GameScreen::update(double seconds) {
 // ------------------------------------------------------------ input
 
 bool GameScreen::input(const InputEvent& event) {
+  // A key let go always reaches the camera, so that no arrow stays held.
+  if (event.type == InputType::keyUp) return control_.input(event, *camera_);
   if (ending()) return true;  // only the end view's button is left
   if (dialog_) {
     if (event.type == InputType::keyDown && event.key == "Escape") closeDialog(false);
@@ -98,7 +100,6 @@ bool GameScreen::input(const InputEvent& event) {
     case InputType::keyDown:
       return keyDown(event);
     case InputType::keyUp:
-      return control_.input(event, *camera_);
     case InputType::wheel:
       return control_.input(event, *camera_);
     case InputType::mouseDown:
