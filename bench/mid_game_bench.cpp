@@ -1,12 +1,13 @@
 // A four-player mid-game on a 256 map in which every rule group works at
 // once: garrisons walking in and out, a manned tower and a gate per town,
 // mines dug and besieged, fishing boats, transports ferrying troops across
-// the sea, caravans trading, priests converting and healing, about 300 wild
+// the sea, caravans trading, priests converting and healing, about 460 wild
 // animals wandering and hunted. Each iteration is one tick (the players'
 // orders, then step()); reports ticks per second and every phase's share.
 //   quorvale-sim bench --benchmark_filter=MidGame
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -18,12 +19,14 @@ namespace {
 
 constexpr int64_t kWarmUp = 200;
 constexpr int64_t kTicks = 3000;
+constexpr int64_t kSampleEvery = 10;  // ticks between two looks at what is going on
 
-// What is going on, summed over the ticks of the run, to show that every
-// rule had work: reported as averages per tick.
+// What is going on, looked at every kSampleEvery ticks, to show that every
+// rule had work: reported as averages over the looks.
 struct Activity {
-  double sheltered = 0, digging = 0, besieged = 0, aboard = 0, trading = 0, converting = 0, wandering = 0;
+  double looks = 0, sheltered = 0, digging = 0, besieged = 0, aboard = 0, trading = 0, converting = 0, wandering = 0;
   void count(const World& w) {
+    looks += 1;
     for (int64_t i = 0; i < w.entityCount(); ++i) {
       if (w.kind[i] == kinds::building && w.type[i] == buildings::mine) besieged += w.slotBack[i] > 0;
       if (w.kind[i] != kinds::unit) continue;
@@ -36,14 +39,14 @@ struct Activity {
     }
   }
   void report(benchmark::State& state) const {
-    const auto ticks = static_cast<double>(state.iterations());
-    state.counters["sheltered"] = sheltered / ticks;
-    state.counters["digging"] = digging / ticks;
-    state.counters["besieged_mines"] = besieged / ticks;
-    state.counters["aboard"] = aboard / ticks;
-    state.counters["trading"] = trading / ticks;
-    state.counters["converting"] = converting / ticks;
-    state.counters["wandering"] = wandering / ticks;
+    const double n = std::max(looks, 1.0);
+    state.counters["sheltered"] = sheltered / n;
+    state.counters["digging"] = digging / n;
+    state.counters["besieged_mines"] = besieged / n;
+    state.counters["aboard"] = aboard / n;
+    state.counters["trading"] = trading / n;
+    state.counters["converting"] = converting / n;
+    state.counters["wandering"] = wandering / n;
   }
 };
 
@@ -59,7 +62,7 @@ void BM_MidGameFourPlayers(benchmark::State& state) {
   for (auto _ : state) {
     game.drive();
     state.SetIterationTime(bench::stepTimingPhases(sim, seconds));
-    activity.count(sim.world);
+    if (sim.world.tick % kSampleEvery == 0) activity.count(sim.world);
   }
   std::vector<const char*> names;
   for (const CivSim::StepPhase& phase : CivSim::stepPhases()) names.push_back(phase.name.data());

@@ -53,7 +53,7 @@ class CommandStream {
     const int64_t shape = rng_.below(100);
     int64_t n = shape < 8 ? 0 : shape < 90 ? 1 + rng_.below(12) : shape < 97 ? 50 + rng_.below(300) : 3000;
     const bool cells = name == "cells";
-    if (!cells) gather(name);
+    if (!cells) collectFitting(name);
     for (int64_t k = 0; k < n; ++k) {
       if (!v.empty() && rng_.below(10) == 0) {
         v.push_back(v[static_cast<std::size_t>(rng_.below(static_cast<int64_t>(v.size())))]);  // duplicate
@@ -78,7 +78,7 @@ class CommandStream {
     else if (name == "civ") v = index(9);
     else if (name == "startCell") v = cell();
     else {  // building, target, mine, mill, ship, market
-      gather(name);
+      collectFitting(name);
       v = entity();
       if (name == "building") building_ = v;
     }
@@ -148,13 +148,13 @@ class CommandStream {
   }
 
   // The entities that fit the field, for the picks of one field.
-  void gather(std::string_view field) {
+  void collectFitting(std::string_view field) {
     fitting_.clear();
     for (int64_t id = 0; id < sim_->world.entityCount(); ++id)
       if (fits(field, id)) fitting_.push_back(id);
   }
 
-  // An entity id: often one that fits the field (see gather), sometimes any
+  // An entity id: often one that fits the field (see collectFitting), sometimes any
   // entity (another player's, a wild animal, a dead one), or no entity.
   int64_t entity() {
     const int64_t count = sim_->world.entityCount();
@@ -192,7 +192,7 @@ class CommandStream {
     const int64_t cells = w.size * w.size;
     const int64_t r = rng_.below(20);
     if (r < 12) {
-      gather("units");
+      collectFitting("units");
       const int64_t id = entity();
       if (id >= 0 && id < w.entityCount()) {
         const int64_t cx = w.x[id] / 1024 + rng_.below(13) - 6, cy = w.y[id] / 1024 + rng_.below(13) - 6;
