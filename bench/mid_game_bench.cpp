@@ -3,13 +3,15 @@
 // mines dug and besieged, fishing boats, transports ferrying troops across
 // the sea, caravans trading, priests converting and healing, about 460 wild
 // animals wandering and hunted. Each iteration is one tick (the players'
-// orders, then step()); reports ticks per second and every phase's share.
+// orders, then step()); reports ticks per second of step() by the wall clock
+// and by the CPU time it took, and every phase's share.
 //   quorvale-sim bench --benchmark_filter=MidGame
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <time.h>
 
 #include "bench/bench_util.h"
 #include "tests/sim/mid_game.h"
@@ -20,6 +22,12 @@ namespace {
 constexpr int64_t kWarmUp = 200;
 constexpr int64_t kTicks = 3000;
 constexpr int64_t kSampleEvery = 10;  // ticks between two looks at what is going on
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // What is going on, looked at every kSampleEvery ticks, to show that every
 // rule had work: reported as averages over the looks.
@@ -59,11 +67,15 @@ void BM_MidGameFourPlayers(benchmark::State& state) {
   }
   std::map<std::string_view, double> seconds;
   Activity activity;
+  double cpu = 0;  // CPU seconds of the steps: on a shared machine the wall clock also counts others' work
   for (auto _ : state) {
     game.drive();
+    const double before = threadCpuSeconds();
     state.SetIterationTime(bench::stepTimingPhases(sim, seconds));
+    cpu += threadCpuSeconds() - before;
     if (sim.world.tick % kSampleEvery == 0) activity.count(sim.world);
   }
+  state.counters["cpu_ticks_per_second"] = static_cast<double>(state.iterations()) / cpu;
   std::vector<const char*> names;
   for (const CivSim::StepPhase& phase : CivSim::stepPhases()) names.push_back(phase.name.data());
   bench::reportPhases(state, seconds, names);
