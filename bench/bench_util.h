@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -55,7 +54,7 @@ inline std::map<std::string_view, double> timePhases(benchmark::State& state, Ci
 // Counters: "ticks_per_second" of the whole step and "<phase>_share", each
 // named phase's share of it.
 inline void reportPhases(benchmark::State& state, const std::map<std::string_view, double>& seconds,
-                         std::initializer_list<const char*> names) {
+                         const std::vector<const char*>& names) {
   double total = 0;
   for (const auto& [name, spent] : seconds) total += spent;
   state.counters["ticks_per_second"] = static_cast<double>(state.iterations()) / total;

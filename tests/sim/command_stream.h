@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -40,6 +41,8 @@ class CommandStream {
   Command of(const CivSim& sim, int64_t p) {
     sim_ = &sim;
     player_ = p;
+    command_ = T::kName;
+    building_ = -1;
     T value;
     T::fields(value, *this);
     return Command(std::move(value));
@@ -50,6 +53,7 @@ class CommandStream {
     const int64_t shape = rng_.below(100);
     int64_t n = shape < 8 ? 0 : shape < 90 ? 1 + rng_.below(12) : shape < 97 ? 50 + rng_.below(300) : 3000;
     const bool cells = name == "cells";
+    if (!cells) collectFitting(name);
     for (int64_t k = 0; k < n; ++k) {
       if (!v.empty() && rng_.below(10) == 0) {
         v.push_back(v[static_cast<std::size_t>(rng_.below(static_cast<int64_t>(v.size())))]);  // duplicate
@@ -66,14 +70,18 @@ class CommandStream {
   void u(std::string_view name, int64_t& v) {
     if (name == "cell") v = cell();
     else if (name == "buildingType") v = index(static_cast<int64_t>(buildingTypes().size()));
-    else if (name == "unitType") v = index(static_cast<int64_t>(unitTypes().size()));
-    else if (name == "tech") v = index(static_cast<int64_t>(techDefs().size()));
+    else if (name == "unitType") v = rng_.below(2) == 0 ? trainedAtBuilding() : index(static_cast<int64_t>(unitTypes().size()));
+    else if (name == "tech") v = rng_.below(2) == 0 ? researchedAtBuilding() : index(static_cast<int64_t>(techDefs().size()));
     else if (name == "stance") v = index(4);
     else if (name == "amount") v = rng_.below(4) == 0 ? hostile() : 1 + rng_.below(150000);
     else if (name == "ratio") v = rng_.below(4) == 0 ? hostile() : rng_.below(65536);
     else if (name == "civ") v = index(9);
     else if (name == "startCell") v = cell();
-    else v = entity();  // building, target, mine, mill, ship, market
+    else {  // building, target, mine, mill, ship, market
+      collectFitting(name);
+      v = entity();
+      if (name == "building") building_ = v;
+    }
   }
   void formation(std::string_view, Formation& f) {
     // Values past the enumeration come only from code, never from bytes,
@@ -110,24 +118,72 @@ class CommandStream {
     return hostile();
   }
 
-  // An entity id: often one of mine, sometimes another player's or a wild
-  // animal, a dead one, or no entity at all.
-  int64_t entity() {
+  // Whether a live entity is what the field of the current command
+  // plausibly names: one of the sender's, of the right kind.
+  bool fits(std::string_view field, int64_t id) const {
     const World& w = sim_->world;
-    const int64_t count = w.entityCount();
-    const int64_t r = rng_.below(20);
-    if (count > 0 && r < 12) {
-      // Prefer live entities of the sender: scan from a random start.
-      const int64_t start = rng_.below(count);
-      for (int64_t k = 0; k < count; ++k) {
-        const int64_t id = (start + k) % count;
-        if (w.kind[id] != kinds::dead && w.owner[id] == player_) return id;
-      }
-      return start;
+    if (w.kind[id] == kinds::dead) return false;
+    if (field == "target") return w.owner[id] != player_;
+    if (w.owner[id] != player_) return false;
+    if (w.kind[id] != kinds::building) {
+      if (field == "ship") return w.type[id] == units::transport;
+      return field == "units" || field == "builders";
     }
+    const int64_t type = w.type[id];
+    if (field == "mine") return type == buildings::mine;
+    if (field == "mill") return type == buildings::mill;
+    if (field == "gates") return type == buildings::gate;
+    if (field == "market") return type == buildings::market || type == buildings::dock;
+    if (field != "building" && field != "buildings") return false;
+    // Foundations are what a player helps build and, mostly, deletes; a
+    // stream deleting finished buildings at random would soon leave the
+    // other handlers nothing to act on.
+    if (command_ == "HelpBuild" || command_ == "DeleteBuildings") return !sim_->isBuildingComplete(id);
+    if (command_ == "Garrison" || command_ == "Ungarrison") return buildingType(type).garrison > 0;
+    if (command_ == "CancelTrain") return !w.queue[static_cast<std::size_t>(id)].empty();
+    if (command_ == "TrainUnit" || command_ == "SetRally") return !buildingType(type).trains.empty();
+    if (command_ == "Research")
+      return std::any_of(techDefs().begin(), techDefs().end(), [&](const TechDef& t) { return t.building == type; });
+    return true;
+  }
+
+  // The entities that fit the field, for the picks of one field.
+  void collectFitting(std::string_view field) {
+    fitting_.clear();
+    for (int64_t id = 0; id < sim_->world.entityCount(); ++id)
+      if (fits(field, id)) fitting_.push_back(id);
+  }
+
+  // An entity id: often one that fits the field (see collectFitting), sometimes any
+  // entity (another player's, a wild animal, a dead one), or no entity.
+  int64_t entity() {
+    const int64_t count = sim_->world.entityCount();
+    const int64_t r = rng_.below(20);
+    if (!fitting_.empty() && r < 12) return fitting_[static_cast<std::size_t>(rng_.below(static_cast<int64_t>(fitting_.size())))];
     if (count > 0 && r < 17) return rng_.below(count);
     if (r == 17) return count;
     return hostile();
+  }
+
+  // A unit type the building last named trains, if any; else any index.
+  int64_t trainedAtBuilding() {
+    const World& w = sim_->world;
+    if (building_ < 0 || building_ >= w.entityCount() || w.kind[building_] != kinds::building)
+      return index(static_cast<int64_t>(unitTypes().size()));
+    const auto& trains = buildingType(w.type[building_]).trains;
+    if (trains.empty()) return index(static_cast<int64_t>(unitTypes().size()));
+    return trains[static_cast<std::size_t>(rng_.below(static_cast<int64_t>(trains.size())))];
+  }
+
+  // A technology researched at the building last named, if any; else any index.
+  int64_t researchedAtBuilding() {
+    const World& w = sim_->world;
+    std::vector<int64_t> techs;
+    if (building_ >= 0 && building_ < w.entityCount() && w.kind[building_] == kinds::building)
+      for (const TechDef& t : techDefs())
+        if (t.building == w.type[building_]) techs.push_back(t.id);
+    if (techs.empty()) return index(static_cast<int64_t>(techDefs().size()));
+    return techs[static_cast<std::size_t>(rng_.below(static_cast<int64_t>(techs.size())))];
   }
 
   // A cell: near one of the sender's entities, anywhere on the map, or off it.
@@ -136,6 +192,7 @@ class CommandStream {
     const int64_t cells = w.size * w.size;
     const int64_t r = rng_.below(20);
     if (r < 12) {
+      collectFitting("units");
       const int64_t id = entity();
       if (id >= 0 && id < w.entityCount()) {
         const int64_t cx = w.x[id] / 1024 + rng_.below(13) - 6, cy = w.y[id] / 1024 + rng_.below(13) - 6;
@@ -156,6 +213,9 @@ class CommandStream {
   Lcg rng_;
   const CivSim* sim_ = nullptr;
   int64_t player_ = 0;
+  std::string_view command_;
+  int64_t building_ = -1;          // the last "building" field filled, for its unit type or tech
+  std::vector<int64_t> fitting_;  // what the field being filled may plausibly name
 };
 
 // 1500 ticks in which players "p0" and "p1" send a few commands a tick, each

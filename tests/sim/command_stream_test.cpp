@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/map_generator.h"
 #include "tests/sim/command_stream.h"
+#include "tests/sim/mid_game.h"
 
 namespace qv {
 namespace {
@@ -76,6 +79,51 @@ TEST(CommandStreamsCheck, DifferentMatchesHashDifferently) {
   const auto a = playStream({6, true, MapFlavour::pangaea}, 50);
   const auto b = playStream({7, true, MapFlavour::pangaea}, 50);
   EXPECT_NE(a, b);
+}
+
+// A mid-game where every handler has something to act on (shelters, a
+// gate, mines with workers, transports, markets and caravans, a mill and
+// farms, priests), fed by the same stream. Each command is applied on its
+// own, between steps, and counts as reaching its handler when the state
+// hash moves. Returns the hash after every command and step; `reached`
+// collects the names of the classes that changed something.
+std::vector<uint32_t> playMidGame(int64_t ticks, std::set<std::string_view>& reached) {
+  test::MidGame game(256, 2);
+  CivSim& sim = game.sim();
+  test::CommandStream stream(21);
+  std::vector<uint32_t> hashes{sim.world.liveHash()};
+  sim.debug = true;
+  for (int64_t t = 0; t < ticks; ++t) {
+    game.drive();
+    for (int64_t n = 1 + stream.rng().below(5); n > 0; --n) {
+      const int64_t p = stream.rng().below(2);
+      const Command c = stream.next(sim, p);
+      // A join only counts from someone not yet in the match. Player 0
+      // advances its age the honest way and only player 1 cheats, so that
+      // each has an age still to reach.
+      std::string sender = "p" + std::to_string(p);
+      if (c.as<JoinPlayer>()) sender = "late" + std::to_string(t);
+      if (c.as<DebugAge>() || c.as<DebugGrant>()) sender = "p1";
+      if (c.as<AdvanceAge>()) sender = "p0";
+      sim.apply(sender, c);
+      hashes.push_back(sim.world.liveHash());
+      if (hashes.back() != hashes[hashes.size() - 2]) {
+        std::visit([&]<class T>(const T&) { reached.insert(T::kName); }, c.value());
+      }
+    }
+    sim.step();
+    hashes.push_back(sim.world.liveHash());
+  }
+  return hashes;
+}
+
+TEST(CommandStreamsCheck, HostileStreamsInAMidGameReachEveryHandlerAndReplayIdentically) {
+  std::set<std::string_view> reached, again;
+  std::vector<uint32_t> first, second;
+  ASSERT_NO_THROW(first = playMidGame(1500, reached));
+  ASSERT_NO_THROW(second = playMidGame(1500, again));
+  EXPECT_EQ(first, second);
+  forEachCommandClass([&]<class T>(std::type_identity<T>) { EXPECT_TRUE(reached.count(T::kName)) << T::kName; });
 }
 
 }  // namespace

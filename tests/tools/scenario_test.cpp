@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "run_program.h"
 #include "sim/fixed.h"
@@ -454,6 +455,45 @@ TEST(SimProgram, TwoMarketsTradeAndEveryTripPaysByItsRatio) {
   EXPECT_EQ(gold, 8 * evenTrips + 3 * foodTrips);
   const auto again = test::runSim("run '" + kScenarioDir + "/markets_trade.json'");
   EXPECT_EQ(run.out, again.out);
+}
+
+TEST(SimProgram, ALongMatchUsingEveryCommandClassRunsTwiceToTheSameHashes) {
+  // On a coast: red builds a mine, a second town, markets, a mill and farm,
+  // a tower, walls and a gate, a dock and houses; trains, cancels and
+  // researches; ferries four spearmen east; shelters its archers and lets
+  // them out; opens and closes the gate; pays reseeds and takes one back;
+  // calls its miners out; sends caravans trading. Blue advances its age and
+  // its priest wins red's swordsman over.
+  const auto first = test::runSim("run '" + kScenarioDir + "/every_command.json'");
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(first.out, test::runSim("run '" + kScenarioDir + "/every_command.json'").out);
+
+  std::ostringstream out;
+  const auto sim = runScenario(loadScenario(kScenarioDir + "/every_command.json"), out);
+  EXPECT_EQ(out.str(), first.out);
+  std::set<std::string_view> used;
+  for (const LoggedCommand& l : sim->log) std::visit([&]<class T>(const T&) { used.insert(T::kName); }, l.command.value());
+  forEachCommandClass([&]<class T>(std::type_identity<T>) { EXPECT_TRUE(used.count(T::kName)) << T::kName; });
+
+  const World& w = sim->world;
+  ASSERT_EQ(w.tick, 3000);
+  const int64_t mine = 44, mill = 47, tower = 49, gate = 53, house = 54, swordsman = 39;
+  EXPECT_EQ(w.owner[swordsman], 1);
+  EXPECT_EQ(w.players[1].age, 1);
+  EXPECT_TRUE(w.players[0].hasTech(0));
+  EXPECT_EQ(w.players[0].reseeds, 1);
+  EXPECT_EQ(w.kind[house], kinds::dead);  // deleted as a foundation
+  EXPECT_EQ(w.type[gate], buildings::gate);
+  EXPECT_EQ(w.carryAmount[gate], 0);  // toggled once, then twice in one order
+  EXPECT_EQ(w.type[mill], buildings::mill);
+  EXPECT_EQ(sim->garrisons.garrisoned(mine), 0);
+  EXPECT_EQ(sim->garrisons.garrisoned(tower), 0);
+  for (int64_t archer : {40, 41, 42}) EXPECT_EQ(w.container[archer], -1);
+  for (int64_t spear : {34, 35, 36, 37}) {
+    EXPECT_EQ(w.container[spear], -1);
+    EXPECT_GT(w.x[spear], 50 * kCellUnits) << spear;  // landed on the far side of the bay
+  }
+  for (int64_t caravan : {64, 65}) EXPECT_EQ(w.order[caravan], orders::trade) << caravan;
 }
 
 TEST(SimProgram, EightCivilisationsFoundTheirTownsAtTheirCapitalsOnTheEarth) {
