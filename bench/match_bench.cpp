@@ -17,6 +17,7 @@
 #include "app/game/game_controller.h"
 #include "app/game/match_setup.h"
 #include "app/game/match_stats.h"
+#include "bench/bench_util.h"
 #include "map/map_generator.h"
 #include "tools/common/process_stats.h"
 
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int64_t kTicks = 18000;
 constexpr int64_t kSeed = 1;
-
-std::shared_ptr<const WorldMap> earth() {
-  static const auto map = [] {
-    std::ifstream in(QV_SOURCE_DIR "/assets/maps/earth.qrvw", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return std::make_shared<const WorldMap>(WorldMap::decode(bytes));
-  }();
-  return map;
-}
 
 // Linux keeps the peak resident size in VmHWM; writing 5 to clear_refs
 // starts it again from the present size. What the process already holds
@@ -59,7 +51,7 @@ void BM_Match(benchmark::State& state, bool onEarth) {
   std::shared_ptr<const WorldMap> map;
   std::vector<int64_t> starts;
   if (onEarth) {
-    map = earth();
+    map = bench::earthMap();
     starts = earthStarts(*map, civs);
   } else {
     GeneratedMap g = generateMap(MapFlavour::continents, players, kSeed, 384);
