@@ -4,7 +4,7 @@
 // CPU-second, the worst tick and the worst think, the peak resident memory of
 // the match, and where the time went: the share of each phase of the step
 // and of the computer players.
-//   quorvale-sim bench --benchmark_filter=Match/earth/8
+//   quorvale-sim bench --benchmark_filter=Match/earth/8/
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,7 +30,7 @@ constexpr int64_t kSeed = 1;
 // Linux keeps the peak resident size in VmHWM; writing 5 to clear_refs
 // starts it again from the present size. What the process already holds
 // (an earlier match's freed heap, the Earth map) still counts, so a match's
-// own figure comes from running it alone: --benchmark_filter=Match/earth/8$
+// own figure comes from running it alone: --benchmark_filter=Match/earth/8/
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 int64_t peakMemoryBytes() {
   std::ifstream in("/proc/self/status");
