@@ -57,7 +57,9 @@ Geo geography(const Think& t) {
       lands[static_cast<std::size_t>(index)].cells += 1;
     }
     for (const int64_t n : neighbours(t.size, cell)) {
-      const int64_t sea = n < 0 ? kNoComponent : t.waterOf(n);
+      // Water has no landmass: a neighbour on one is no sea.
+      if (n < 0 || n >= cells || mass[static_cast<std::size_t>(n)] != kNoComponent) continue;
+      const int64_t sea = t.waterOf(n);
       if (sea == kNoComponent) continue;
       if (!home) {
         coast.push_back(cell);

@@ -77,6 +77,7 @@ void BM_Match(benchmark::State& state, bool onEarth) {
     state.counters["game_s/wall_s"] = gameSeconds / wall;
     state.counters["game_s/cpu_s"] = gameSeconds / cpu;
     state.counters["worst_tick_ms"] = static_cast<double>(stats.worstTickNanos()) / 1e6;
+    state.counters["worst_tick_at"] = static_cast<double>(stats.worstTickAt());
     state.counters["worst_think_ms"] = static_cast<double>(worstThink) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peakMemoryBytes()) / (1 << 20);
     // Shares of the measured ticks: the computer players, then each phase of the step.
