@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "sim/rng.h"
@@ -45,7 +46,7 @@ struct SentTo {
 };
 
 struct SentAgainst {
-  int64_t threat;
+  int64_t target;  // the unit or building it was sent against or to
   int64_t tick;
 };
 
@@ -59,6 +60,7 @@ struct AiState {
   std::map<int64_t, int64_t> avoid;  // resource cell -> tick until which it is ignored
   std::map<int64_t, SentTo> lastSent;  // unit -> where and when it was last sent
   std::map<int64_t, SentAgainst> lastDefence;  // soldier -> the raider it was last sent against
+  std::map<std::pair<int64_t, int64_t>, int64_t> lastHelp;  // (villager, foundation) -> tick it was sent to build it
   int64_t lastAttack = -100000;
   bool scouted = false;
 

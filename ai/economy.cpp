@@ -82,7 +82,10 @@ void trainVillagers(Think& t) {
   }
 }
 
+// A builder is not sent again to the foundation it was sent to less than
+// 300 ticks ago: one it cannot reach would have it sent at every think.
 void sendBuilders(Think& t) {
+  std::erase_if(t.ai.lastHelp, [&](const auto& e) { return t.now - e.second >= kResend; });
   for (const int64_t b : t.underConstruction()) {
     if (!t.onHome(besideCell(t, b))) continue;
     const bool manned = std::any_of(t.villagers.begin(), t.villagers.end(), [&](int64_t v) {
@@ -91,7 +94,9 @@ void sendBuilders(Think& t) {
     if (manned) continue;
     const int64_t builder = pickBuilder(t);
     if (builder < 0) return;
+    if (t.ai.lastHelp.contains({builder, b})) continue;
     t.helpBuild({builder}, b);
+    t.ai.lastHelp[{builder, b}] = t.now;
     t.dropIdle(builder);
   }
 }

@@ -242,15 +242,17 @@ void assignGatherers(Think& t) {
       continue;
     }
     if (k == kFood) {
+      // A farm someone gave up on soon after being sent (it could not be
+      // reached) is left alone like any resource cell.
       int64_t farm = -1;
       for (const int64_t f : t.ownBuildings(buildings::farm))
-        if (t.view.isComplete(f) && !farmsTaken.contains(f)) {
+        if (t.view.isComplete(f) && !farmsTaken.contains(f) && !t.ai.avoid.contains(t.cellOf(f))) {
           farm = f;
           break;
         }
       if (farm >= 0) {
         farmsTaken.insert(farm);
-        t.issue(GatherAt{{v}, t.cellOf(farm)});
+        gatherAt(t, v, t.cellOf(farm));
         ++count;
         continue;
       }
@@ -266,7 +268,7 @@ void assignGatherers(Think& t) {
     }
     if (pulledFrom != pulled.end()) continue;
     const int64_t tree = nearestFeature(t, features::tree, vx, vy, 30, here);
-    if (tree >= 0) t.issue(GatherAt{{v}, tree});
+    if (tree >= 0) gatherAt(t, v, tree);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "ai/geography.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "ai/places.h"
 #include "ai/ring.h"
@@ -21,46 +24,63 @@ const Land* Geo::land(int64_t id) const {
 namespace {
 
 // The 4 neighbours left, right, up, down that lie on the map; -1 for the others.
-std::array<int64_t, 4> neighbours(const Think& t, int64_t cell) {
-  const int64_t cx = cell % t.size, cy = cell / t.size;
-  return {cx > 0 ? cell - 1 : -1, cx + 1 < t.size ? cell + 1 : -1, cy > 0 ? cell - t.size : -1,
-          cy + 1 < t.size ? cell + t.size : -1};
+std::array<int64_t, 4> neighbours(int64_t size, int64_t cell) {
+  const int64_t cx = cell % size, cy = cell / size;
+  return {cx > 0 ? cell - 1 : -1, cx + 1 < size ? cell + 1 : -1, cy > 0 ? cell - size : -1,
+          cy + 1 < size ? cell + size : -1};
 }
 
 }  // namespace
 
+// One pass over the landmass of every cell (an Earth map has four million):
+// the seas touching home, every other landmass's size, and its cells beside
+// water, whose seas are judged once all of home's seas are known.
 Geo geography(const Think& t) {
   Geo geo;
   geo.home = t.landOf(t.home);
-  const int64_t cells = t.size * t.size;
-  std::set<int64_t> seas;
+  const std::span<const uint16_t> mass = t.view.landmasses();
+  const int64_t cells = std::min(t.size * t.size, static_cast<int64_t>(mass.size()));
+  std::vector<bool> homeSea(kNoComponent + 1, false);
+  std::vector<int32_t> slot(kNoComponent, -1);  // landmass -> index in lands
+  std::vector<Land> lands;
+  std::vector<int64_t> coast;  // land cells of other landmasses beside some water, ascending
   for (int64_t cell = 0; cell < cells; ++cell) {
-    if (t.landOf(cell) != geo.home) continue;
-    for (const int64_t n : neighbours(t, cell))
-      if (n >= 0 && t.waterOf(n) != kNoComponent) seas.insert(t.waterOf(n));
+    const uint16_t m = mass[static_cast<std::size_t>(cell)];
+    if (m == kNoComponent) continue;
+    const bool home = m == geo.home;
+    if (!home) {
+      auto& index = slot[m];
+      if (index < 0) {
+        index = static_cast<int32_t>(lands.size());
+        lands.emplace_back().id = m;
+      }
+      lands[static_cast<std::size_t>(index)].cells += 1;
+    }
+    for (const int64_t n : neighbours(t.size, cell)) {
+      // Water has no landmass: a neighbour on one is no sea.
+      if (n < 0 || n >= cells || mass[static_cast<std::size_t>(n)] != kNoComponent) continue;
+      const int64_t sea = t.waterOf(n);
+      if (sea == kNoComponent) continue;
+      if (!home) {
+        coast.push_back(cell);
+        break;
+      }
+      homeSea[static_cast<std::size_t>(sea)] = true;
+    }
   }
-  geo.seas.assign(seas.begin(), seas.end());
+  for (int64_t sea = 0; sea < kNoComponent; ++sea)
+    if (homeSea[static_cast<std::size_t>(sea)]) geo.seas.push_back(sea);
 
   const int64_t centre = t.cellOf(t.tc);
   const int64_t tx = centre % t.size, ty = centre / t.size;
-  std::vector<int32_t> slot(kNoComponent, -1);  // landmass -> index in lands
-  std::vector<Land> lands;
-  for (int64_t cell = 0; cell < cells; ++cell) {
-    const int64_t mass = t.landOf(cell);
-    if (mass == kNoComponent || mass == geo.home) continue;
-    auto& index = slot[static_cast<std::size_t>(mass)];
-    if (index < 0) {
-      index = static_cast<int32_t>(lands.size());
-      lands.emplace_back().id = mass;
-    }
-    Land& land = lands[static_cast<std::size_t>(index)];
-    land.cells += 1;
+  for (const int64_t cell : coast) {
+    Land& land = lands[static_cast<std::size_t>(slot[mass[static_cast<std::size_t>(cell)]])];
     const int64_t dx = cell % t.size - tx, dy = cell / t.size - ty;
     const int64_t d = dx * dx + dy * dy;
     bool candidate = false;
-    for (const int64_t n : neighbours(t, cell)) {
+    for (const int64_t n : neighbours(t.size, cell)) {
       const int64_t sea = n < 0 ? kNoComponent : t.waterOf(n);
-      if (sea == kNoComponent || !seas.contains(sea)) continue;
+      if (sea == kNoComponent || !homeSea[static_cast<std::size_t>(sea)]) continue;
       candidate = true;
       const auto [it, fresh] = land.anchorOn.try_emplace(sea, Land::Anchor{cell, d});
       if (!fresh && d < it->second.dist) it->second = {cell, d};

@@ -14,7 +14,6 @@ constexpr int64_t kDefenceRadius = 14 * kCellUnits;
 constexpr int64_t kHomeRadius = 25 * kCellUnits;
 constexpr int64_t kWaveInterval = 600;
 constexpr int64_t kAllOutInterval = 300;
-constexpr int64_t kResend = 300;
 
 bool onTrip(const Think& t, int64_t unit) {
   return std::find(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), unit) != t.ai.tripUnits.end();
@@ -57,7 +56,7 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
   for (const int64_t s : army) {
     if (t.view.order(s) == orders::attack) continue;
     const auto sent = t.ai.lastDefence.find(s);
-    if (sent != t.ai.lastDefence.end() && sent->second.threat == threat && t.now - sent->second.tick < kResend) continue;
+    if (sent != t.ai.lastDefence.end() && sent->second.target == threat && t.now - sent->second.tick < kResend) continue;
     t.ai.lastDefence[s] = {threat, t.now};
     defenders.push_back(s);
   }

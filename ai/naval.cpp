@@ -17,7 +17,6 @@ constexpr int64_t kSettlers = 12;
 constexpr int64_t kMaxClaims = 4;
 constexpr int64_t kGuardRange = 6 * kCellUnits;
 constexpr int64_t kGalleyReach = 40 * kCellUnits;
-constexpr int64_t kResend = 300;
 constexpr Cost kDockCost = {0, 150, 0, 0};
 
 bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }

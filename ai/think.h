@@ -84,6 +84,10 @@ struct Think {
   bool haveUnitCells_ = false;
 };
 
+// The same order to the same unit is not sent again within this many ticks:
+// one it cannot carry out would otherwise be repeated at every think.
+constexpr int64_t kResend = 300;
+
 // Squared distance between two fixed-point points.
 inline int64_t dist2(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
   return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);

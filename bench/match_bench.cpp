@@ -4,7 +4,7 @@
 // CPU-second, the worst tick and the worst think, the peak resident memory of
 // the match, and where the time went: the share of each phase of the step
 // and of the computer players.
-//   quorvale-sim bench --benchmark_filter=Match/earth/8
+//   quorvale-sim bench --benchmark_filter=Match/earth/8/
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@
 #include "app/game/game_controller.h"
 #include "app/game/match_setup.h"
 #include "app/game/match_stats.h"
+#include "bench/bench_util.h"
 #include "map/map_generator.h"
 #include "tools/common/process_stats.h"
 
@@ -26,19 +27,10 @@ namespace {
 constexpr int64_t kTicks = 18000;
 constexpr int64_t kSeed = 1;
 
-std::shared_ptr<const WorldMap> earth() {
-  static const auto map = [] {
-    std::ifstream in(QV_SOURCE_DIR "/assets/maps/earth.qrvw", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return std::make_shared<const WorldMap>(WorldMap::decode(bytes));
-  }();
-  return map;
-}
-
 // Linux keeps the peak resident size in VmHWM; writing 5 to clear_refs
 // starts it again from the present size. What the process already holds
 // (an earlier match's freed heap, the Earth map) still counts, so a match's
-// own figure comes from running it alone: --benchmark_filter=Match/earth/8$
+// own figure comes from running it alone: --benchmark_filter=Match/earth/8/
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 int64_t peakMemoryBytes() {
   std::ifstream in("/proc/self/status");
@@ -59,7 +51,7 @@ void BM_Match(benchmark::State& state, bool onEarth) {
   std::shared_ptr<const WorldMap> map;
   std::vector<int64_t> starts;
   if (onEarth) {
-    map = earth();
+    map = bench::earthMap();
     starts = earthStarts(*map, civs);
   } else {
     GeneratedMap g = generateMap(MapFlavour::continents, players, kSeed, 384);
@@ -85,6 +77,7 @@ void BM_Match(benchmark::State& state, bool onEarth) {
     state.counters["game_s/wall_s"] = gameSeconds / wall;
     state.counters["game_s/cpu_s"] = gameSeconds / cpu;
     state.counters["worst_tick_ms"] = static_cast<double>(stats.worstTickNanos()) / 1e6;
+    state.counters["worst_tick_at"] = static_cast<double>(stats.worstTickAt());
     state.counters["worst_think_ms"] = static_cast<double>(worstThink) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peakMemoryBytes()) / (1 << 20);
     // Shares of the measured ticks: the computer players, then each phase of the step.

@@ -239,7 +239,9 @@ std::vector<int64_t> PlayerView::own(int64_t kind, std::optional<int64_t> type) 
 bool PlayerView::canPlace(int64_t b, int64_t cell) const {
   const World& w = world();
   if (b < 0 || b >= static_cast<int64_t>(buildingTypes().size()) || !validCell(cell)) return false;
-  if (!sim_->territory.territoryAllows(player_, b, cell)) return false;
+  // Territory is the dearest test (every claim, for every cell of the
+  // footprint): it comes last, once the ground itself is fit.
+  const auto inTerritory = [&] { return sim_->territory.territoryAllows(player_, b, cell); };
   const int64_t n = buildingType(b).size;
   const int64_t cx = cell % w.size, cy = cell / w.size;
   if (b == buildings::mine) {
@@ -247,7 +249,7 @@ bool PlayerView::canPlace(int64_t b, int64_t cell) const {
     const int64_t f = feature(cell);
     for (const int64_t c : {cell, cell + 1, cell + w.size, cell + w.size + 1})
       if (feature(c) != f || occupant(c) >= 0) return false;
-    return true;
+    return inTerritory();
   }
   if (cx + n > w.size || cy + n > w.size) return false;
   for (int64_t dy = 0; dy < n; ++dy) {
@@ -259,12 +261,14 @@ bool PlayerView::canPlace(int64_t b, int64_t cell) const {
         return false;
     }
   }
-  return b != buildings::dock || sim_->naval.dockSiteOk(cell);
+  return (b != buildings::dock || sim_->naval.dockSiteOk(cell)) && inTerritory();
 }
 
 int64_t PlayerView::landmassOf(int64_t cell) const {
   return validCell(cell) ? sim_->hpa.components()[static_cast<std::size_t>(cell)] : kNoComponent;
 }
+
+std::span<const uint16_t> PlayerView::landmasses() const { return sim_->hpa.components(); }
 
 bool PlayerView::sameLandmass(int64_t a, int64_t b) const {
   const int64_t la = landmassOf(a);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,8 @@ class PlayerView {
   // The land path finder's component of the cell; 0xFFFF for none.
   int64_t landmassOf(int64_t cell) const;
   bool sameLandmass(int64_t a, int64_t b) const;
+  // landmassOf for every cell of the map, in cell order (terrain everyone knows).
+  std::span<const uint16_t> landmasses() const;
 
  private:
   const World& world() const;

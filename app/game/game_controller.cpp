@@ -67,6 +67,10 @@ std::unique_ptr<GameController> GameController::start(std::shared_ptr<const Worl
   // place. Every client of a match does the same, so all start from tick 2.
   c->sim_->step();
   c->sim_->step();
+  // The water path finder is made on first use; on a large map that takes
+  // tens of milliseconds, which belong to loading rather than to whichever
+  // tick first asks (a computer player's first think, the first ship).
+  c->sim_->hpaWater();
   c->snapshot();
   return c;
 }

@@ -1,5 +1,7 @@
 #include "app/game/match_stats.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace qv {
@@ -16,15 +18,25 @@ void MatchStats::tickBegins(const CivSim& sim) {
     if (w.kind[i] == kinds::unit && w.isPlayer(w.owner[i])) units_.push_back(seen_);
   }
   tickStart_ = Clock::now();
+  tickCpuStart_ = cpuNow();
 }
 
-void MatchStats::thinkBegins(int64_t) { thinkStart_ = Clock::now(); }
+int64_t MatchStats::cpuNow() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void MatchStats::thinkBegins(int64_t) {
+  thinkStart_ = Clock::now();
+  thinkCpuStart_ = cpuNow();
+}
 
 void MatchStats::thinkEnds(int64_t player, const std::vector<Command>& commands) {
-  const int64_t took = since(thinkStart_);
+  const int64_t cpu = cpuNow() - thinkCpuStart_;
   PlayerTally& t = tally(player);
-  t.thinkNanos += took;
-  t.worstThinkNanos = std::max(t.worstThinkNanos, took);
+  t.thinkNanos += since(thinkStart_);
+  t.worstThinkNanos = std::max(t.worstThinkNanos, cpu);
   t.commands += static_cast<int64_t>(commands.size());
 }
 
@@ -50,9 +62,9 @@ void MatchStats::tickEnds(const CivSim& sim) {
       t.gathered[r] += std::max<int64_t>(0, w.players[p].resources[r] - stocks_[p][r]);
   }
   countDeaths(w);
-  const int64_t took = since(tickStart_);
-  tickNanos_ += took;
-  if (took > worstTick_) worstTick_ = took, worstTickAt_ = w.tick;
+  tickNanos_ += since(tickStart_);
+  const int64_t cpu = cpuNow() - tickCpuStart_;
+  if (cpu > worstTick_) worstTick_ = cpu, worstTickAt_ = w.tick;
   ++ticks_;
 }
 

@@ -28,7 +28,7 @@ struct PlayerTally {
   int64_t lost = 0;
   int64_t commands = 0;
   int64_t thinkNanos = 0;  // all of its thinks
-  int64_t worstThinkNanos = 0;
+  int64_t worstThinkNanos = 0;  // CPU time of its slowest think
 };
 
 // One player at the end of a match, as the summary shows it.
@@ -56,6 +56,8 @@ class MatchStats : public TickProbe {
   std::vector<PlayerSummary> summary(const CivSim& sim) const;
 
   int64_t ticks() const { return ticks_; }
+  // The slowest tick (thinks and step) in CPU time of this thread: on a busy
+  // machine the wall clock also counts the time others had the core.
   int64_t worstTickNanos() const { return worstTick_; }
   int64_t worstTickAt() const { return worstTickAt_; }
   // Time in each of the step's phases (CivSim::stepPhases order), in all thinks and in whole ticks.
@@ -75,7 +77,9 @@ class MatchStats : public TickProbe {
   std::vector<int64_t> units_;   // ids of the players' units alive at the end of the last tick
   int64_t seen_ = 0;             // entity slots looked at so far
   std::map<int64_t, int64_t> attackerOwner_;  // target -> owner of its lowest-id attacker
+  static int64_t cpuNow();
   Clock::time_point tickStart_, thinkStart_, phaseStart_;
+  int64_t tickCpuStart_ = 0, thinkCpuStart_ = 0;
   std::vector<int64_t> phaseNanos_;
   int64_t ticks_ = 0, tickNanos_ = 0, worstTick_ = 0, worstTickAt_ = -1;
 };

@@ -114,6 +114,23 @@ TEST(AiEconomy, AnUnattendedConstructionGetsOneBuilder) {
   EXPECT_TRUE(commandsOf<HelpBuild>(v.think()).empty());
 }
 
+TEST(AiEconomy, ABuilderIsNotSentAgainToTheSameFoundationWithin300Ticks) {
+  Village v(3);
+  const int64_t site = v.building(buildings::barracks, 30, 20, 0, false);
+  v.w.tick = 1000;
+  ASSERT_EQ(commandsOf<HelpBuild>(v.think()).size(), 1u);
+  // Ten ticks on the builder stands idle again: it could not get there.
+  v.w.tick = 1010;
+  EXPECT_TRUE(commandsOf<HelpBuild>(v.think()).empty());
+  v.w.tick = 1299;
+  EXPECT_TRUE(commandsOf<HelpBuild>(v.think()).empty());
+  v.w.tick = 1300;
+  const auto again = commandsOf<HelpBuild>(v.think());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].building, site);
+  EXPECT_EQ(again[0].units, std::vector<int64_t>{v.people[0]});
+}
+
 TEST(AiEconomy, ALumberCampGoesUpByTreesFarFromAnyDropOff) {
   Village v(3);
   for (int64_t y = 5; y < 9; ++y)

@@ -93,6 +93,32 @@ TEST(AiGatherers, AResourceGivenUpOnWithin300TicksIsAvoidedFor1800) {
   EXPECT_TRUE(w.ai.state().avoid.empty());
 }
 
+TEST(AiGatherers, AFarmOrATreeGivenUpOnIsNotHandedOutAgain) {
+  // The farmer went idle ten ticks after it was sent to the only farm: it
+  // could not get there. The farm is not handed out again, and with no wood
+  // for another farm and no tree the farmer stays idle.
+  Village v(1, 4);
+  v.building(buildings::farm, 30, 30);
+  v.player(0).resources = {0, 0, 0, 0};
+  v.w.tick = 1000;
+  v.ai.state().lastSent[v.people[0]] = {v.cell(31, 31), 990};
+  EXPECT_TRUE(gatherOrders(v.think()).empty());
+  EXPECT_TRUE(v.ai.state().avoid.contains(v.cell(31, 31)));
+
+  // The last resort, the nearest tree, is remembered like any other sending:
+  // given up on at once, it is not chosen again.
+  Village w(1, 4);
+  w.player(0).resources = {0, 0, 0, 0};
+  const int64_t tree = w.cell(12, 30);
+  w.sim.setup.setFeature(tree, features::tree);
+  w.w.tick = 1000;
+  EXPECT_EQ(gatherOrders(w.think()).at(w.people[0]), tree);
+  EXPECT_EQ(w.ai.state().lastSent.at(w.people[0]).cell, tree);
+  w.w.tick = 1010;
+  EXPECT_TRUE(gatherOrders(w.think()).empty());
+  EXPECT_TRUE(w.ai.state().avoid.contains(tree));
+}
+
 TEST(AiGatherers, HuntersAreNotSentToAnAnimalOnAnAvoidedCell) {
   Village v(1, 4);
   const int64_t stuck = v.unit(units::animal, 16, 28, kNature);

@@ -74,6 +74,21 @@ TEST(AiNaval, EveryLandKeepsAnAnchorOnEachHomeSeaItTouches) {
   EXPECT_EQ(island->cells, 72);
 }
 
+TEST(AiNaval, OnlyLandsOfSixtyCellsOrMoreAreWorthSettling) {
+  // Home west of column 10, sea east of it, an island of `cells` cells
+  // filled row by row, six wide, from (24, 20).
+  for (const int64_t cells : {59, 60}) {
+    std::vector<std::string> rows(48, std::string(10, '.') + std::string(38, '~'));
+    for (int64_t k = 0; k < cells; ++k) rows[static_cast<std::size_t>(20 + k / 6)][static_cast<std::size_t>(24 + k % 6)] = '.';
+    AiWorld a(drawnMap(rows), 2);
+    SkirmishAi ai(0, "p0", {}, 1);
+    a.building(buildings::townCenter, 4, 20);
+    a.think(ai);
+    ASSERT_TRUE(ai.state().geo);
+    EXPECT_EQ(ai.state().geo->lands.size(), cells >= 60 ? 1u : 0u) << cells;
+  }
+}
+
 TEST(AiNaval, ATripLandsOnlyWhereItsShipCanSail) {
   Coast c(14);
   const int64_t ship = c.unit(units::transport, 20, 12);
