@@ -155,6 +155,27 @@ TEST_F(MenuTest, MoreOpponentsOnARandomMapMakeANewMap) {
   EXPECT_EQ(menu.previewStarts().size(), 5u);
 }
 
+TEST_F(MenuTest, WhileTheNextMapIsMadeTheMarkersStayOnTheMapOnShow) {
+  TestApp app;
+  MenuScreen& menu = open(app);
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::random, .mapSize = 192}));
+  app.run(300ms);
+  ASSERT_TRUE(menu.preview());
+  const std::vector<std::int64_t> randomStarts = menu.preview()->starts;
+  // Back to the Earth: the random map stays under the spinner with its own
+  // starts, not the capitals projected onto a map that has no Earth on it.
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::earth}));
+  ASSERT_TRUE(menu.busy());
+  EXPECT_EQ(menu.previewStarts(), randomStarts);
+  app.run(300ms);
+  ASSERT_FALSE(menu.busy());
+  EXPECT_EQ(menu.previewStarts(), earthStarts(*menu.preview()->map, menu.setup().playerCivs()));
+  // And the other way: the Earth keeps its capitals until the random map is made.
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::random}));
+  ASSERT_TRUE(menu.busy());
+  EXPECT_EQ(menu.previewStarts(), earthStarts(*menu.preview()->map, menu.setup().playerCivs()));
+}
+
 TEST_F(MenuTest, ChangesThatKeepTheMapMakeNoNewOne) {
   TestApp app;
   MenuScreen& menu = open(app);
