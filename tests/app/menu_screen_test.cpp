@@ -8,6 +8,7 @@
 #include "sim/content.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <memory>
@@ -207,6 +208,47 @@ TEST_F(MenuTest, TypingASeedDigitByDigitMakesOneMap180MsAfterTheLastKey) {
   EXPECT_FALSE(menu.busy());
   app.run(1000ms);
   EXPECT_EQ(menu.mapsGenerated(), 2);
+}
+
+TEST_F(MenuTest, TheSeedFieldTakesDigitsOnlyAndNoMoreThanNine) {
+  TestApp app;
+  HeadlessUi ui;
+  MenuScreen& menu = open(app);
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::random, .seed = 5}));
+  const auto frame = [&] { ui.frame([&] { menu.draw(ui.context()); }); };
+  frame();
+  ImGuiWindow* options = nullptr;
+  for (ImGuiWindow* window : GImGui->Windows) {
+    if (std::string(window->Name).find("##options") != std::string::npos) options = window;
+  }
+  ASSERT_NE(options, nullptr);
+  const ImGuiID seedField = options->GetID("##seed");
+  // Find the field by hovering down the panel, then click into it.
+  std::optional<ImVec2> at;
+  for (float y = options->Pos.y; y < options->Pos.y + options->Size.y && !at; y += 4.0f) {
+    ui.mouse(ImVec2(options->Pos.x + options->Size.x / 2.0f, y), false);
+    frame();
+    if (GImGui->HoveredId == seedField) at = ImVec2(options->Pos.x + options->Size.x / 2.0f, y);
+  }
+  ASSERT_TRUE(at) << "no seed field in the options panel";
+  ui.mouse(*at, true);
+  frame();
+  ui.mouse(*at, false);
+  frame();
+  ASSERT_EQ(GImGui->ActiveId, seedField);
+  // Select the "5" already there, then type over it.
+  ImGui::GetIO().KeyCtrl = true;
+  ImGui::GetIO().KeysDown[ImGuiKey_A] = true;
+  frame();
+  ImGui::GetIO().KeyCtrl = false;
+  ImGui::GetIO().KeysDown[ImGuiKey_A] = false;
+  for (const char c : std::string("12-3.45 6789x0123")) {
+    ImGui::GetIO().AddInputCharacter(static_cast<unsigned int>(c));
+    frame();
+  }
+  EXPECT_EQ(menu.seedText(), "123456789");
+  EXPECT_EQ(menu.setup().seed(), 123'456'789);
+  EXPECT_TRUE(menu.busy());
 }
 
 TEST_F(MenuTest, AnEmptySeedChangesNothing) {
