@@ -354,12 +354,14 @@ void CivilisationMenu::drawHeader(const PageLayout& layout, const PageContext& p
 void CivilisationMenu::drawList(const PageContext& page, float width, float height,
                                 const std::function<void(std::int64_t)>& select) {
   const Palette& p = page.palette;
-  const float top = ImGui::GetCursorScreenPos().y;
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
   spacedText(page.fonts.caption, "CIVILISATIONS", p.textMuted, kCaptionSpacing * 1.2f);
   gap(2.0f);
+  // A new line starts at the window's left edge: the list goes under its heading.
+  ImGui::SetCursorScreenPos(ImVec2(origin.x, ImGui::GetCursorScreenPos().y));
   // As tall as its rows when there is room, else scrolling in what there is.
   const float rows = kCivRowHeight * static_cast<float>(civCount()) + 12.0f;
-  const float listHeight = std::clamp(height - (ImGui::GetCursorScreenPos().y - top), kCivRowHeight, rows);
+  const float listHeight = std::clamp(height - (ImGui::GetCursorScreenPos().y - origin.y), kCivRowHeight, rows);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 6.0f));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(panelFill(p, 0.70f)));
   // One focus target for the whole list: arrows move the selection, not

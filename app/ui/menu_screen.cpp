@@ -177,7 +177,8 @@ void MenuScreen::makePreview(std::uint64_t ticket) {
       }
       if (!earthPreview_) {
         const std::shared_ptr<const WorldMap>& map = earth.get();
-        earthPreview_ = MapPreview{map, {}, std::make_shared<PreviewPicture>(PreviewPicture{mapPreviewPicture(*map), {}})};
+        earthPreview_ = MapPreview{MapKind::earth, map, {},
+                                   std::make_shared<PreviewPicture>(PreviewPicture{mapPreviewPicture(*map), {}})};
       }
       finish(ticket, *earthPreview_);
     }));
@@ -192,7 +193,7 @@ void MenuScreen::makePreview(std::uint64_t ticket) {
       ++mapsGenerated_;
       auto map = std::make_shared<const WorldMap>(std::move(generated.map));
       auto picture = std::make_shared<PreviewPicture>(PreviewPicture{mapPreviewPicture(*map), {}});
-      finish(ticket, MapPreview{std::move(map), std::move(generated.starts), std::move(picture)});
+      finish(ticket, MapPreview{MapKind::random, std::move(map), std::move(generated.starts), std::move(picture)});
     } catch (const std::exception& e) {
       previewError_ = e.what();
     }
@@ -208,7 +209,7 @@ void MenuScreen::finish(std::uint64_t ticket, MapPreview preview) {
 
 std::vector<std::int64_t> MenuScreen::previewStarts() const {
   if (!preview_) return {};
-  if (setup_.mapKind() == MapKind::earth) return earthStarts(*preview_->map, setup_.playerCivs());
+  if (preview_->kind == MapKind::earth) return earthStarts(*preview_->map, setup_.playerCivs());
   return preview_->starts;
 }
 

@@ -58,6 +58,7 @@ struct PreviewPicture {
 };
 
 struct MapPreview {
+  MapKind kind = MapKind::earth;
   std::shared_ptr<const WorldMap> map;
   // A random map's start cells. The Earth's follow the players and are
   // worked out whenever they are needed.
@@ -118,8 +119,9 @@ class MenuScreen : public Screen {
   int mapsGenerated() const { return mapsGenerated_; }
   // Why the last preview could not be made, or empty.
   const std::string& previewError() const { return previewError_; }
-  // The start cells the preview shows: the Earth's for the current players,
-  // or the random map's.
+  // The start cells the preview shows: on the Earth, the capitals of the
+  // current players; on a random map, the map's own. They follow the map on
+  // show, which is still the last one while the next is being made.
   std::vector<std::int64_t> previewStarts() const;
 
  private:

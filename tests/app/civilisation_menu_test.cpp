@@ -157,6 +157,15 @@ TEST_F(PageTest, AClickOnARowSelectsItsCivilisation) {
   EXPECT_TRUE(page.listFocused());
 }
 
+TEST_F(PageTest, TheListSitsInsideTheOuterMarginUnderItsHeading) {
+  CivilisationMenu page(0);
+  draw(page, 0);
+  ImGuiWindow* list = listWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Pos.x, pageLayout(1280.0f, 720.0f).margin);
+  EXPECT_EQ(list->Size.x, kCivListWidth);
+}
+
 class NarrowPageTest : public PageTest {
  protected:
   NarrowPageTest() : PageTest(600.0f, 900.0f) {}

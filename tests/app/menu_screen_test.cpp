@@ -8,6 +8,7 @@
 #include "sim/content.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <memory>
@@ -155,6 +156,27 @@ TEST_F(MenuTest, MoreOpponentsOnARandomMapMakeANewMap) {
   EXPECT_EQ(menu.previewStarts().size(), 5u);
 }
 
+TEST_F(MenuTest, WhileTheNextMapIsMadeTheMarkersStayOnTheMapOnShow) {
+  TestApp app;
+  MenuScreen& menu = open(app);
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::random, .mapSize = 192}));
+  app.run(300ms);
+  ASSERT_TRUE(menu.preview());
+  const std::vector<std::int64_t> randomStarts = menu.preview()->starts;
+  // Back to the Earth: the random map stays under the spinner with its own
+  // starts, not the capitals projected onto a map that has no Earth on it.
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::earth}));
+  ASSERT_TRUE(menu.busy());
+  EXPECT_EQ(menu.previewStarts(), randomStarts);
+  app.run(300ms);
+  ASSERT_FALSE(menu.busy());
+  EXPECT_EQ(menu.previewStarts(), earthStarts(*menu.preview()->map, menu.setup().playerCivs()));
+  // And the other way: the Earth keeps its capitals until the random map is made.
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::random}));
+  ASSERT_TRUE(menu.busy());
+  EXPECT_EQ(menu.previewStarts(), earthStarts(*menu.preview()->map, menu.setup().playerCivs()));
+}
+
 TEST_F(MenuTest, ChangesThatKeepTheMapMakeNoNewOne) {
   TestApp app;
   MenuScreen& menu = open(app);
@@ -186,6 +208,47 @@ TEST_F(MenuTest, TypingASeedDigitByDigitMakesOneMap180MsAfterTheLastKey) {
   EXPECT_FALSE(menu.busy());
   app.run(1000ms);
   EXPECT_EQ(menu.mapsGenerated(), 2);
+}
+
+TEST_F(MenuTest, TheSeedFieldTakesDigitsOnlyAndNoMoreThanNine) {
+  TestApp app;
+  HeadlessUi ui;
+  MenuScreen& menu = open(app);
+  menu.set(menu.setup().copyWith({.mapKind = MapKind::random, .seed = 5}));
+  const auto frame = [&] { ui.frame([&] { menu.draw(ui.context()); }); };
+  frame();
+  ImGuiWindow* options = nullptr;
+  for (ImGuiWindow* window : GImGui->Windows) {
+    if (std::string(window->Name).find("##options") != std::string::npos) options = window;
+  }
+  ASSERT_NE(options, nullptr);
+  const ImGuiID seedField = options->GetID("##seed");
+  // Find the field by hovering down the panel, then click into it.
+  std::optional<ImVec2> at;
+  for (float y = options->Pos.y; y < options->Pos.y + options->Size.y && !at; y += 4.0f) {
+    ui.mouse(ImVec2(options->Pos.x + options->Size.x / 2.0f, y), false);
+    frame();
+    if (GImGui->HoveredId == seedField) at = ImVec2(options->Pos.x + options->Size.x / 2.0f, y);
+  }
+  ASSERT_TRUE(at) << "no seed field in the options panel";
+  ui.mouse(*at, true);
+  frame();
+  ui.mouse(*at, false);
+  frame();
+  ASSERT_EQ(GImGui->ActiveId, seedField);
+  // Select the "5" already there, then type over it.
+  ImGui::GetIO().KeyCtrl = true;
+  ImGui::GetIO().KeysDown[ImGuiKey_A] = true;
+  frame();
+  ImGui::GetIO().KeyCtrl = false;
+  ImGui::GetIO().KeysDown[ImGuiKey_A] = false;
+  for (const char c : std::string("12-3.45 6789x0123")) {
+    ImGui::GetIO().AddInputCharacter(static_cast<unsigned int>(c));
+    frame();
+  }
+  EXPECT_EQ(menu.seedText(), "123456789");
+  EXPECT_EQ(menu.setup().seed(), 123'456'789);
+  EXPECT_TRUE(menu.busy());
 }
 
 TEST_F(MenuTest, AnEmptySeedChangesNothing) {
