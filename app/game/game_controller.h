@@ -15,6 +15,7 @@
 // as a replay does, and setSpeed() then does nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,6 +117,86 @@ class GameController {
   int64_t addListener(Listener listener);
   void removeListener(int64_t handle);
 
+  // Where the local player's commands go. By default (an empty sink) they
+  // are queued straight into the simulation under the local player's id for
+  // the next tick; a networked match hands them to its link instead, and
+  // tests may watch them.
+  using CommandSink = std::function<void(const Command&)>;
+  void setCommandSink(CommandSink sink) { sink_ = std::move(sink); }
+
+  // ---------------------------------------------------- selection (selection.cpp)
+  // Keeps the ids the local player owns and sees. Without `add` they become
+  // the selection; with `add` each toggles (removed if selected, else
+  // appended). Clears the inspected cell, not the inspected entity. Notifies.
+  void select(std::span<const int64_t> ids, bool add = false);
+  // Shows a foreign or neutral entity (or nothing) in the selection panel;
+  // an id empties the selection and the inspected cell. Notifies.
+  void inspect(std::optional<int64_t> id);
+  // Shows a map cell (or nothing); a cell empties the selection and the
+  // inspected entity. Notifies.
+  void inspectCell(std::optional<int64_t> cell);
+  // Filtered views of the selection, in selection order.
+  std::vector<int64_t> selectedUnits() const;
+  std::vector<int64_t> selectedBuildings() const;
+  std::vector<int64_t> selectedVillagers() const;
+  std::vector<int64_t> selectedTraders() const;  // caravans and trade ships
+  // Some selected unit could enter one of the local player's finished
+  // shelters that has a free place.
+  bool canGarrisonSelection() const;
+  // The local player's villagers standing idle (no order, not walking), in
+  // entity order.
+  std::vector<int64_t> idleVillagers() const;
+  // The local player holds at least `cost` of each resource.
+  bool canAfford(const Cost& cost) const;
+
+  // Control groups: a copy of the selection under a number (an empty
+  // selection stores an empty group). Notifies.
+  void assignGroup(int64_t n);
+  // Selects a stored, non-empty group (notifies) and returns true; false and
+  // nothing changes otherwise.
+  bool recallGroup(int64_t n);
+  // The formation of group moves. Notifies.
+  void setFormation(Formation f);
+
+  // ---------------------------------------------------- orders (orders.cpp)
+  // Each sends at most a few commands through the sink and never notifies;
+  // an order that does not apply to the selection sends nothing. Positions
+  // are fixed point (1024 per cell).
+  void stop();
+  void setStance(int64_t stance);  // 0 aggressive, 1 defensive, 2 stand ground, 3 passive
+  void advanceAge();
+  // Trains in the selected finished building that can train the type and
+  // has the shortest queue (the earliest among equals).
+  void train(int64_t unitType);
+  // The building train() would use, if any.
+  std::optional<int64_t> trainingBuilding(int64_t unitType) const;
+  // Researches in the first selected finished building of the technology's type.
+  void research(int64_t tech);
+  void cancelTrain(int64_t building);
+  void deleteBuildings(std::span<const int64_t> ids);
+  void toggleGates(std::span<const int64_t> ids);
+  void queueReseed(int64_t building);
+  void cancelReseed();
+  void ungarrison(std::span<const int64_t> ids);  // one command per building
+  void unloadHere(std::span<const int64_t> ids);  // each ship unloads where it is
+  void tradeRoute(std::span<const int64_t> ids, int64_t market);
+  // Ratios clamped to 0..9, ratio i in bits 4i..4i+3.
+  void tradeRatio(std::span<const int64_t> ids, const std::array<int64_t, 4>& ratios);
+  static int64_t packRatios(const std::array<int64_t, 4>& ratios);
+  // Sends each selected unit into the nearest finished own shelter that
+  // accepts it and still has room.
+  void garrisonNearest();
+  // Sends the selected villagers to build when the player may place it there
+  // and can pay for it, with a marker at the footprint's centre; returns
+  // whether it was sent.
+  bool placeBuilding(int64_t type, int64_t cell);
+  // No checks: the screen has made them.
+  void placeWall(std::span<const int64_t> cells);
+  void attackMove(int64_t x, int64_t y);
+  // The right-click order at a ground position, with the entity under the
+  // pointer (if any) as target.
+  void smartCommand(int64_t x, int64_t y, std::optional<int64_t> target);
+
   // An observer of every tick's parts, or none (nullptr). Not owned.
   void setProbe(TickProbe* probe) { probe_ = probe; }
 
@@ -155,6 +236,13 @@ class GameController {
   void step();
   void notify();
   bool exists(int64_t id) const;
+  bool isOwn(int64_t id) const;
+  void send(const Command& command);
+  void mark(int64_t x, int64_t y, bool attack = false);
+  void markAt(int64_t id, bool attack = false);  // at an entity's position
+  void moveOthers(const std::vector<int64_t>& except, int64_t x, int64_t y);
+  // Own finished buildings with a garrison capacity: (building, free places).
+  std::vector<std::pair<int64_t, int64_t>> shelters() const;
 
   std::shared_ptr<const WorldMap> map_;
   std::unique_ptr<CivSim> sim_;
@@ -171,6 +259,7 @@ class GameController {
   int64_t snapshotCount_ = 0;  // entity slots the last snapshot copied
   PlayerView view_;
   TickProbe* probe_ = nullptr;
+  CommandSink sink_;
   std::vector<std::pair<int64_t, Listener>> listeners_;
   int64_t nextListener_ = 0;
   bool notifying_ = false;

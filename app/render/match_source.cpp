@@ -20,12 +20,6 @@ std::optional<Vec2> ControllerSource::previousPos(int64_t id) const {
   return Vec2{static_cast<double>(c_.prevX()[i]), static_cast<double>(c_.prevY()[i])};
 }
 
-bool ControllerSource::canAfford(const Cost& cost) const {
-  const Cost& have = c_.view().me().resources;
-  for (std::size_t r = 0; r < have.size(); ++r) {
-    if (have[r] < cost[r]) return false;
-  }
-  return true;
-}
+bool ControllerSource::canAfford(const Cost& cost) const { return c_.canAfford(cost); }
 
 }  // namespace qv
