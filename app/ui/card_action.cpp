@@ -18,7 +18,7 @@ std::string upper(std::string_view text) {
 std::string cardTooltip(const CardAction& action) {
   std::string text = action.label;
   if (!action.hotkey.empty()) text += " (" + upper(action.hotkey) + ")";
-  if (action.cost) text += "\n" + costText(*action.cost);
+  if (action.cost) text += "\n" + hud::costText(*action.cost);
   return text;
 }
 

@@ -64,7 +64,7 @@ class CardBuilder {
     const std::vector<int64_t> buildings = c_.selectedBuildings();
     unload(units);
     if (!c_.selectedTraders().empty()) tradeRoute();
-    if (!c_.selectedVillagers().empty()) build();
+    if (!c_.selectedVillagers().empty()) buildButtons();
     military(units);
     if (!units.empty()) {
       garrison(units);
@@ -98,7 +98,7 @@ class CardBuilder {
          {}, HudIcon::tradeRoute, {}, "T", true, modes_.tradeRoute, hooks_.toggleTradeRoute});
   }
 
-  void build() {
+  void buildButtons() {
     for (const BuildButton& b : kBuildButtons) {
       const BuildingType& t = buildingType(b.type);
       const bool aged = me_.age >= t.minAge;
@@ -199,7 +199,7 @@ class CardBuilder {
     if (type == buildings::mine) {
       add({"Release the workers", {}, HudIcon::release, {}, "R",
            any(buildings, [&](int64_t b) { return view_.mineWorkers(b) > 0; }), false, [&c = c_, buildings] {
-             for (const int64_t b : buildings) c.send(ReleaseWorkers{b});
+             c.releaseWorkers(buildings);
            }});
     }
     if (type == buildings::townCenter && me_.age + 1 < static_cast<int64_t>(ageDefs().size())) {
@@ -228,12 +228,12 @@ class CardBuilder {
     add({finished > 0 ? "Demolish (no refund for finished buildings)" : "Cancel construction (full refund)", {},
          HudIcon::demolish, {}, "Delete", true, false, [&c = c_, confirm = hooks_.confirm, buildings, finished] {
            const auto demolish = [&c, buildings] { c.deleteBuildings(buildings); };
-           if (finished == 0 || !confirm) {
+           if (finished == 0) {
              demolish();
-             return;
+           } else if (confirm) {
+             confirm(finished == 1 ? "Demolish this building?" : "Demolish " + std::to_string(finished) + " buildings?",
+                     "Finished buildings give nothing back.", "Demolish", demolish);
            }
-           confirm(finished == 1 ? "Demolish this building?" : "Demolish " + std::to_string(finished) + " buildings?",
-                   "Finished buildings give nothing back.", "Demolish", demolish);
          }});
   }
 

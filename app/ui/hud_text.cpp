@@ -37,7 +37,7 @@ std::string clockText(int64_t tick) {
   return text;
 }
 
-std::string costText(const Cost& cost) {
+std::string hud::costText(const Cost& cost) {
   std::string text;
   for (int64_t r = 0; r < kResourceCount; ++r) {
     const int64_t amount = cost[static_cast<std::size_t>(r)];

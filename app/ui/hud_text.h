@@ -46,8 +46,12 @@ std::string buildingSprite(int64_t type, std::string_view style, const HasSprite
 std::string stockText(int64_t amount);
 // The match time of a tick: minutes, a colon and two digits of seconds.
 std::string clockText(int64_t tick);
-// "100 Wood, 50 Gold": the amounts above 0 with the resources' names.
+namespace hud {
+// "100 Wood, 50 Gold": the amounts above 0 with the resources' names, as
+// the card's tooltips write a cost (the civilisation pages write theirs
+// their own way).
 std::string costText(const Cost& cost);
+}  // namespace hud
 // round(part * 100 / whole), halves up; 0 for a whole of 0 or less.
 int64_t percentOf(int64_t part, int64_t whole);
 // The age line of the top bar: the age's name, or "→ Classical Age 42%"

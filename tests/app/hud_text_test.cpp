@@ -21,9 +21,9 @@ TEST(HudText, TheClockShowsMinutesAndTwoDigitSeconds) {
 }
 
 TEST(HudText, CostsNameOnlyTheResourcesThatArePaid) {
-  EXPECT_EQ(costText({0, 100, 0, 50}), "100 Wood, 50 Gold");
-  EXPECT_EQ(costText({50, 0, 0, 0}), "50 Food");
-  EXPECT_EQ(costText({0, 0, 0, 0}), "");
+  EXPECT_EQ(hud::costText({0, 100, 0, 50}), "100 Wood, 50 Gold");
+  EXPECT_EQ(hud::costText({50, 0, 0, 0}), "50 Food");
+  EXPECT_EQ(hud::costText({0, 0, 0, 0}), "");
 }
 
 TEST(HudText, PercentagesRoundHalvesUp) {

@@ -1,9 +1,9 @@
 #include "app/ui/selection_panel_model.h"
 
 #include "sim/techs.h"
-#include "tests/sim/sim_fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/sim/sim_fixture.h"
 
 namespace qv {
 namespace {
@@ -78,11 +78,11 @@ std::vector<std::string> texts(const SelectionPanelModel& m) {
   return out;
 }
 
-const HudLine* findLine(const std::vector<HudLine>& ls, std::string_view start) {
+std::optional<HudLine> findLine(const std::vector<HudLine>& ls, std::string_view start) {
   for (const HudLine& l : ls) {
-    if (l.text.rfind(start, 0) == 0) return &l;
+    if (l.text.rfind(start, 0) == 0) return l;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 const QueueRow* queueOf(const SelectionPanelModel& m) {
@@ -170,15 +170,15 @@ TEST(SelectionPanel, TrainingAtTheHousingLimitAsksForHouses) {
   s.bare.sim.world.timer[static_cast<std::size_t>(town)] = unitType(units::villager).trainTime / 4;
   s.me().population = 19;
   s.me().housing = 20;
-  const HudLine* status = findLine(lines(s.panel()), "Training");
-  ASSERT_NE(status, nullptr);
+  std::optional<HudLine> status = findLine(lines(s.panel()), "Training");
+  ASSERT_TRUE(status);
   EXPECT_EQ(status->text, "Training Villager 25%");
   EXPECT_EQ(status->colour, hud::kDimmed);
 
   s.me().population = 20;
   const std::vector<HudLine> full = lines(s.panel());
   status = findLine(full, "Training");
-  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(status);
   EXPECT_EQ(status->text, "Training Villager 25% — need houses!");
   EXPECT_EQ(status->colour, hud::kRed);
 }
@@ -188,8 +188,8 @@ TEST(SelectionPanel, ResearchAtTheHeadOfTheQueueIsShownInLightAmber) {
   const int64_t town = s.bare.building(buildings::townCenter, 10, 10);
   s.selection = {town};
   s.bare.sim.world.queue[static_cast<std::size_t>(town)] = {Techs::kResearchBase + 0};
-  const HudLine* status = findLine(lines(s.panel()), "Researching");
-  ASSERT_NE(status, nullptr);
+  std::optional<HudLine> status = findLine(lines(s.panel()), "Researching");
+  ASSERT_TRUE(status);
   EXPECT_EQ(status->text, "Researching " + std::string(techDefs()[0].name) + " 0%");
   EXPECT_EQ(status->colour, hud::kLightAmber);
 }
@@ -216,9 +216,9 @@ TEST(SelectionPanel, AnOwnMineTellsItsWorkersAndItsDeposit) {
   const PlayerView view(s.bare.sim, 0, true);
   const int64_t richness = *view.mineRichness(mine);
   const std::vector<HudLine> ls = lines(s.panel());
-  EXPECT_NE(findLine(ls, "Stone mine · 0/30 workers"), nullptr);
-  const HudLine* deposit = findLine(ls, "Deposit: ");
-  ASSERT_NE(deposit, nullptr);
+  EXPECT_TRUE(findLine(ls, "Stone mine · 0/30 workers"));
+  const std::optional<HudLine> deposit = findLine(ls, "Deposit: ");
+  ASSERT_TRUE(deposit);
   EXPECT_EQ(deposit->text, "Deposit: " + std::string(richnessWord(richness)) + " (" + richnessFactor(richness) +
                                ") · " + std::to_string(*view.mineRemaining(mine)) + " left");
   EXPECT_EQ(deposit->bold, richness >= 2048);
@@ -232,12 +232,12 @@ TEST(SelectionPanel, AMineUnderSiegeSaysHowFarTheCaptureIs) {
   auto& w = s.bare.sim.world;
   w.slotBack[static_cast<std::size_t>(mine)] = 0;
   w.slotSide[static_cast<std::size_t>(mine)] = 15;
-  const HudLine* line = findLine(lines(s.panel()), "Being captured");
-  ASSERT_NE(line, nullptr);
+  const std::optional<HudLine> line = findLine(lines(s.panel()), "Being captured");
+  ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "Being captured: 50%");
   EXPECT_EQ(line->colour, hud::kLightRed);
   w.slotBack[static_cast<std::size_t>(mine)] = 3;
-  EXPECT_NE(findLine(lines(s.panel()), "Under siege! Workers resist until half have fallen"), nullptr);
+  EXPECT_TRUE(findLine(lines(s.panel()), "Under siege! Workers resist until half have fallen"));
 }
 
 TEST(SelectionPanel, BuildingDetailsFollowTheirOrder) {
@@ -302,7 +302,7 @@ TEST(SelectionPanel, OnlyTheLocalRulerCarriesTheWarning) {
   s.selection = {};
   s.inspected = s.bare.unit(units::king, 12, 12, 1);
   EXPECT_EQ(s.panel().title, "Pharaoh (Egypt)");
-  EXPECT_EQ(findLine(lines(s.panel()), "Protect"), nullptr);
+  EXPECT_FALSE(findLine(lines(s.panel()), "Protect"));
 }
 
 TEST(SelectionPanel, AnIdleCaravanOffersItsRatioToEverySelectedTrader) {

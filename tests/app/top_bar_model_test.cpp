@@ -1,8 +1,8 @@
 #include "app/ui/top_bar_model.h"
 
-#include "tests/sim/sim_fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/sim/sim_fixture.h"
 
 namespace qv {
 namespace {
