@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
                  "After the last frame, save the window's pixels to FILE as a PNG")
       ->option_text("FILE")
       ->needs(frames);
+  cli.add_option("--dump-state", options.dumpStatePath,
+                 "When a match leaves the screen (to the menu, or as the program ends), write the local player's "
+                 "state to FILE as JSON")
+      ->option_text("FILE");
   CLI::Option* terrain =
       cli.add_option("--terrain", terrainMap, "Show the terrain of MAP: 'earth' or a .qrvw map file")->option_text("MAP");
   CLI::Option* quickOption = cli.add_flag("--quick", quick, "Start the Earth match (Rome against Egypt, Persia and Han) without the menu");

@@ -54,6 +54,7 @@ bool CameraControl::input(const InputEvent& event, IsoCamera& camera) {
       *this = CameraControl{};
       return false;
     case InputType::text:
+    case InputType::pointerLeft:
       return false;
   }
   return false;

@@ -59,9 +59,15 @@ std::optional<InputEvent> translateInput(const SDL_Event& event, Vec2 pointer) {
       out.text = event.text.text;
       return out;
     case SDL_WINDOWEVENT:
-      if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return std::nullopt;
-      out.type = InputType::focusLost;
-      return out;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        out.type = InputType::focusLost;
+        return out;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        out.type = InputType::pointerLeft;
+        return out;
+      }
+      return std::nullopt;
     default:
       return std::nullopt;
   }

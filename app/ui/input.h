@@ -12,7 +12,8 @@ union SDL_Event;
 
 namespace qv {
 
-enum class InputType { keyDown, keyUp, mouseDown, mouseUp, wheel, motion, text, focusLost };
+// pointerLeft: the mouse left the window.
+enum class InputType { keyDown, keyUp, mouseDown, mouseUp, wheel, motion, text, focusLost, pointerLeft };
 
 enum class MouseButton { none, left, middle, right, back, forward };
 

@@ -26,6 +26,9 @@ struct AppOptions {
   int frames = 0;
   // When set, the last frame is saved to this PNG file before exiting.
   std::string screenshotPath;
+  // When set, each match writes the local player's state to this JSON file
+  // as it leaves the screen (to the menu, or when the program ends).
+  std::string dumpStatePath;
 };
 
 // The step a frame hands to the screens: the time since the previous frame,
@@ -49,6 +52,7 @@ class QuorvaleApp : public App {
   EventLoop& loop() override { return loop_; }
   const AssetLocator& assets() const override { return assets_; }
   SharedLoads& shared() override { return shared_; }
+  std::string dumpStatePath() const override { return options_.dumpStatePath; }
 
  private:
   // Handles pending window events; false once the person asked to quit.

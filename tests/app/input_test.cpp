@@ -71,6 +71,10 @@ TEST(TranslateInput, WindowManagementIsNotInput) {
   const auto lost = translateInput(e, {});
   ASSERT_TRUE(lost);
   EXPECT_EQ(lost->type, InputType::focusLost);
+  e.window.event = SDL_WINDOWEVENT_LEAVE;
+  const auto left = translateInput(e, {});
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->type, InputType::pointerLeft);
 }
 
 }  // namespace
