@@ -147,70 +147,79 @@ void Hud::topBar(const ScreenContext& context, const HudFrame& frame) {
     row = std::max(row, s.y);
     return at;
   };
+  const HasSprite has = [this](std::string_view k) { return icons_.atlas().maybe(k) != nullptr; };
+  const TopBarModel m = topBarModel(controller_.view(), static_cast<int64_t>(controller_.idleVillagers().size()), has);
   const char* ids[] = {"##hud_stocks", "##hud_civ", "##hud_idle", "##hud_extras"};
   for (std::size_t k = 0; k < topSizes_.size(); ++k) {
     Panel panel(ids[k], place(k), ImVec2(0, 0));
     switch (k) {
-      case 0: stocks(context, frame.compact); break;
-      case 1: civilisation(context); break;
-      case 2: idle(context, frame); break;
+      case 0: stocks(context, m, frame.compact); break;
+      case 1: civilisation(context, m); break;
+      case 2: idle(context, m, frame); break;
       default: extras(context, frame); break;
     }
     topSizes_[k] = ImGui::GetWindowSize();
   }
 }
 
-void Hud::stocks(const ScreenContext& context, bool compact) {
-  const HasSprite has = [this](std::string_view k) { return icons_.atlas().maybe(k) != nullptr; };
-  const TopBarModel m = topBarModel(controller_.view(), static_cast<int64_t>(controller_.idleVillagers().size()), has);
+void Hud::stocks(const ScreenContext& context, const TopBarModel& m, bool compact) {
+  // Each amount in a box of fixed width, so the bar does not jump as the
+  // numbers change.
   const float box = compact ? 34.0f : 42.0f;
+  const FontFace& face = context.fonts.hudStrong;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const auto number = [&](std::string_view s, Argb colour) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    list->AddText(face.font, face.size, ImVec2(at.x + 2, at.y + (20 - face.size) / 2), ink(colour), s.data(),
+                  s.data() + s.size());
+  };
   for (std::size_t r = 0; r < m.stocks.size(); ++r) {
     icons_.item(kResourceSprites[r], 20.0f, std::nullopt);
     tooltip(resourceName(static_cast<int64_t>(r)));
     ImGui::SameLine();
-    const float start = ImGui::GetCursorPosX();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 3);
-    text(context.fonts.hudStrong, hud::kText, m.stocks[r]);
-    ImGui::SameLine(start + box);
+    number(m.stocks[r], hud::kText);
+    ImGui::Dummy(ImVec2(box, 20));
+    ImGui::SameLine();
   }
   glyphItem(context.fonts.icons, HudIcon::people, 20.0f, hud::kText);
   tooltip("Population / housing");
   ImGui::SameLine();
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 3);
-  text(context.fonts.hudStrong, m.populationFull ? hud::kRed : hud::kText, m.population);
+  number(m.population, m.populationFull ? hud::kRed : hud::kText);
+  const ImVec2 extent = face.font->CalcTextSizeA(face.size, 1e9f, 0, m.population.c_str());
+  ImGui::Dummy(ImVec2(extent.x + 4, 20));
 }
 
-void Hud::civilisation(const ScreenContext& context) {
-  const HasSprite has = [](std::string_view) { return false; };
-  const TopBarModel m = topBarModel(controller_.view(), 0, has);
+void Hud::civilisation(const ScreenContext& context, const TopBarModel& m) {
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  // One row 20 pixels high: the dot, the name, the age, the clock.
+  const auto word = [&](const FontFace& face, Argb colour, const std::string& s) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 extent = face.font->CalcTextSizeA(face.size, 1e9f, 0, s.c_str());
+    list->AddText(face.font, face.size, ImVec2(at.x, at.y + (20 - face.size) / 2), ink(colour), s.c_str());
+    ImGui::Dummy(ImVec2(extent.x, 20));
+    ImGui::SameLine();
+  };
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 5, at.y + 10), 5.0f, toImColour(m.civColour));
+  list->AddCircleFilled(ImVec2(at.x + 5, at.y + 10), 5.0f, toImColour(m.civColour));
   ImGui::Dummy(ImVec2(10, 20));
   ImGui::SameLine();
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 3);
-  text(context.fonts.hudStrong, hud::kText, m.civName);
+  word(context.fonts.hudStrong, hud::kText, m.civName);
+  word(context.fonts.hud, hud::kDimmed, m.age);
+  glyphItem(context.fonts.icons, HudIcon::clock, 18.0f, hud::kDimmed);
   ImGui::SameLine();
-  text(context.fonts.hud, hud::kDimmed, m.age);
-  ImGui::SameLine();
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 3);
-  glyphItem(context.fonts.icons, HudIcon::clock, 20.0f, hud::kDimmed);
-  ImGui::SameLine();
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 3);
-  text(context.fonts.hud, hud::kText, m.clock);
+  word(context.fonts.hud, hud::kText, m.clock);
+  ImGui::NewLine();
 }
 
-void Hud::idle(const ScreenContext& context, const HudFrame& frame) {
-  const HasSprite has = [this](std::string_view k) { return icons_.atlas().maybe(k) != nullptr; };
-  const int64_t count = static_cast<int64_t>(controller_.idleVillagers().size());
-  const PlayerView& view = controller_.view();
-  const CivDef& civ = civDefs()[static_cast<std::size_t>(view.me().civ)];
-  const std::string sprite = unitSprite(units::villager, civ.style, has);
+void Hud::idle(const ScreenContext& context, const TopBarModel& m, const HudFrame& frame) {
+  const int64_t count = m.idle;
+  const std::string& sprite = m.villagerSprite;
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const std::string label = " " + std::to_string(count);
   const ImVec2 textSize = context.fonts.hudStrong.font->CalcTextSizeA(context.fonts.hudStrong.size, 1e9f, 0, label.c_str());
   if (ImGui::InvisibleButton("##idle", ImVec2(24 + textSize.x, 24)) && frame.onIdle) frame.onIdle();
   tooltip("Idle villagers (.)");
-  icons_.draw(ImGui::GetWindowDrawList(), sprite, start, 24.0f, civ.color);
+  icons_.draw(ImGui::GetWindowDrawList(), sprite, start, 24.0f, m.civColour);
   ImGui::GetWindowDrawList()->AddText(context.fonts.hudStrong.font, context.fonts.hudStrong.size,
                                       ImVec2(start.x + 24, start.y + 5), ink(count == 0 ? hud::kDimmed : hud::kAmber),
                                       label.c_str());

@@ -12,6 +12,7 @@
 #include "app/ui/card_action.h"
 #include "app/ui/hud_icons.h"
 #include "app/ui/screen.h"
+#include "app/ui/top_bar_model.h"
 
 #include <array>
 #include <functional>
@@ -26,15 +27,15 @@ class WorldRenderer;
 // What the game screen hands the HUD for one frame.
 struct HudFrame {
   bool compact = false;
-  RectD minimap;                    // where the minimap lies, on screen
-  std::vector<CardAction> actions;  // the command card's buttons
-  std::function<void()> onIdle;              // the idle-villager button
-  std::function<void(int64_t)> onSelectType; // a unit chip: keep only that type
-  std::function<void()> onDeselect;          // the close button
-  std::function<void(std::span<const int64_t>)> focusOn;
-  std::function<void(double)> zoomBy;
-  std::function<void()> wholeWorld;
-  std::function<void()> mainMenu;
+  RectD minimap{};                  // where the minimap lies, on screen
+  std::vector<CardAction> actions{};  // the command card's buttons
+  std::function<void()> onIdle{};              // the idle-villager button
+  std::function<void(int64_t)> onSelectType{}; // a unit chip: keep only that type
+  std::function<void()> onDeselect{};          // the close button
+  std::function<void(std::span<const int64_t>)> focusOn{};
+  std::function<void(double)> zoomBy{};
+  std::function<void()> wholeWorld{};
+  std::function<void()> mainMenu{};
 };
 
 // Button sides of the command card.
@@ -49,9 +50,9 @@ class Hud {
 
  private:
   void topBar(const ScreenContext& context, const HudFrame& frame);
-  void stocks(const ScreenContext& context, bool compact);
-  void civilisation(const ScreenContext& context);
-  void idle(const ScreenContext& context, const HudFrame& frame);
+  void stocks(const ScreenContext& context, const TopBarModel& m, bool compact);
+  void civilisation(const ScreenContext& context, const TopBarModel& m);
+  void idle(const ScreenContext& context, const TopBarModel& m, const HudFrame& frame);
   void extras(const ScreenContext& context, const HudFrame& frame);
   void selectionPanel(const ScreenContext& context, const HudFrame& frame, float maxWidth);
   void commandCard(const ScreenContext& context, const HudFrame& frame, ImVec2 corner);

@@ -42,10 +42,24 @@ constexpr int kEgyptX = 70, kEgyptY = 195;
 constexpr int kRandomX = 1160, kRandomY = 335;
 constexpr int kStartX = 1010, kStartY = 656;
 constexpr unsigned kRomeAccent = 0xE5AD93;
-constexpr int kPanelX = 16, kPanelY = 54;
+constexpr int kPanelX = 16, kPanelY = 40;
 constexpr unsigned kPanel = 0x131A25;
-// Where the top bar writes the wood stock (the second stock of the first panel).
-constexpr int kWoodX = 90, kWoodY = 16, kWoodW = 60, kWoodH = 30;
+// Where the top bar writes the wood stock (the second stock of the first
+// panel).
+constexpr int kWoodX = 88, kWoodY = 16, kWoodW = 70, kWoodH = 28;
+// A software-rendered match of five civilisations runs far slower than the
+// clock, so the test plays at "Very fast": the speed buttons sit in a row on
+// the top bar's last panel, and the one in use (normal) wears an amber
+// border; "Very fast" is two buttons (4 + 36 + 4 pixels) and half its 46
+// pixels to the right of that border.
+constexpr int kSpeedRowY = 34;
+constexpr int kVeryFastFromNormal = 67;
+// After "Very fast" come zoom out, zoom in, whole world and the main menu,
+// 26 pixels wide with 4 between.
+constexpr int kMainMenuFromNormal = 198;
+// The confirmation dialog's action button, under its title and text in the
+// middle of the screen.
+constexpr int kQuitX = 640, kQuitY = 398;
 
 // The match the menu starts: Egypt (the second civilisation) on the default
 // random map, computed here as the program computes it.
@@ -105,6 +119,17 @@ struct EgyptOnARandomMap {
 
 std::string at(qv::Vec2 p) { return std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y)); }
 
+// Moves the pointer, lets the program draw a frame or two with it there, then
+// clicks the button. Dear ImGui decides whether a press is its own from the
+// last frame it drew, and a busy software-rendered match draws only a few
+// frames a second: a press right after a move away from a panel would still
+// be the panel's.
+const std::string kSettle = "sleep 1.5\n";
+std::string clickAt(const std::string& where, int button = 1) {
+  return "xdotool mousemove " + where + "\n" + kSettle + "xdotool click " + std::to_string(button) + "\n" + kSettle;
+}
+std::string clickAt(qv::Vec2 p, int button = 1) { return clickAt(at(p), button); }
+
 TEST(PlayOnAVirtualDisplay, AMatchFromTheMenuGathersBuildsTrainsAndQuits) {
   const EgyptOnARandomMap match;
   ASSERT_GE(match.villagers.size(), 3u);
@@ -129,17 +154,20 @@ TEST(PlayOnAVirtualDisplay, AMatchFromTheMenuGathersBuildsTrainsAndQuits) {
   const std::string script =
       kShoot + "woodsig() { convert \"$1\" -crop " + woodCrop + " +repage -format '%#' info:; }\n" +
       launch("--dump-state '" + dump.string() + "'") + shoot(png("menu.png"), kStartX, kStartY, kRomeAccent) +
-      "xdotool mousemove " + std::to_string(kEgyptX) + " " + std::to_string(kEgyptY) + " click 1\n" +
-      "sleep 1\n"
-      "xdotool mousemove " + std::to_string(kRandomX) + " " + std::to_string(kRandomY) + " click 1\n" +
-      "sleep 3\n"
-      "import -window root '" + png("menu_random.png") + "'\n"
-      "xdotool mousemove " + std::to_string(kStartX) + " " + std::to_string(kStartY) + " click 1\n" +
+      clickAt(std::to_string(kEgyptX) + " " + std::to_string(kEgyptY)) + "sleep 1\n" +
+      clickAt(std::to_string(kRandomX) + " " + std::to_string(kRandomY)) + "sleep 3\n"
+      "import -window root '" + png("menu_random.png") + "'\n" +
+      clickAt(std::to_string(kStartX) + " " + std::to_string(kStartY)) +
       // The game screen: the HUD's dark panel in the top-left corner.
       shoot(png("game.png"), kPanelX, kPanelY, kPanel) +
       "sleep 2\n"
+      "normal=$(convert '" + png("game.png") + "' -crop 1280x1+0+" + std::to_string(kSpeedRowY) +
+      " txt:- | awk -F'[ ,:()]+' 'NR > 1 && $3 > 230 && $4 > 150 && $4 < 220 && $5 < 60 { x = $1 } END { print x }')\n"
+      "[ -n \"$normal\" ] || exit 6\n" +
+      clickAt("$((normal + " + std::to_string(kVeryFastFromNormal) + ")) " + std::to_string(kSpeedRowY)) +
       // Drag a box round the villagers.
-      "xdotool mousemove " + at(boxFrom) + " mousedown 1\n"
+      "xdotool mousemove " + at(boxFrom) + "\n" + kSettle +
+      "xdotool mousedown 1\n"
       "sleep 0.3\n"
       "xdotool mousemove " + at((boxFrom + boxTo) * 0.5) + "\n"
       "sleep 0.3\n"
@@ -149,38 +177,32 @@ TEST(PlayOnAVirtualDisplay, AMatchFromTheMenuGathersBuildsTrainsAndQuits) {
       "sleep 1.5\n"
       "import -window root '" + png("selected.png") + "'\n"
       // Right-click the tree, then wait for the wood in the top bar to change.
-      "before=$(woodsig '" + png("selected.png") + "')\n"
-      "xdotool mousemove " + at(match.treeAt) + " click 3\n"
-      "for i in $(seq 1 150); do\n"
+      "before=$(woodsig '" + png("selected.png") + "')\n" +
+      clickAt(match.treeAt, 3) +
+      "for i in $(seq 1 240); do\n"
       "  import -window root '" + png("wood.png") + "'\n"
       "  [ \"$(woodsig '" + png("wood.png") + "')\" != \"$before\" ] && break\n"
       "  sleep 1\n"
       "done\n"
       "[ \"$(woodsig '" + png("wood.png") + "')\" != \"$before\" ] || exit 5\n"
       // Q: the first build button (House), then a click on free ground.
-      "xdotool key q\n"
-      "sleep 0.5\n"
-      "xdotool mousemove " + at(match.houseAt) + "\n"
-      "sleep 0.5\n"
-      "xdotool click 1\n"
-      "sleep 1\n"
+      "xdotool key q\n" + kSettle +
+      clickAt(match.houseAt) + "sleep 1\n" +
       // The town centre, and Q: train a villager.
-      "xdotool mousemove " + at(match.townAt) + " click 1\n"
-      "sleep 1\n"
+      clickAt(match.townAt) + "sleep 1\n"
       "xdotool key q\n"
       "sleep 1.5\n"
-      "import -window root '" + png("trained.png") + "'\n"
-      // The system's back button asks "Quit to the menu?"; Quit leaves.
-      "xdotool click 8\n"
-      "sleep 1.5\n"
-      "import -window root '" + png("quit.png") + "'\n"
-      "xdotool mousemove 640 398 click 1\n"
+      "import -window root '" + png("trained.png") + "'\n" +
+      // The top bar's last button asks "Quit to the menu?"; Quit leaves.
+      clickAt("$((normal + " + std::to_string(kMainMenuFromNormal) + ")) " + std::to_string(kSpeedRowY)) +
+      "sleep 1\n"
+      "import -window root '" + png("quit.png") + "'\n" +
+      clickAt(std::to_string(kQuitX) + " " + std::to_string(kQuitY)) +
       "for i in $(seq 1 60); do [ -s '" + dump.string() + "' ] && break; sleep 0.5; done\n"
       "sleep 1\n"
       "import -window root '" + png("after.png") + "'\n"
       "kill $app\n";
-  std::ofstream("/tmp/e2e/script.sh") << script;
-  const ProcessResult run = runScriptOnVirtualDisplay(script, std::chrono::seconds(400));
+  const ProcessResult run = runScriptOnVirtualDisplay(script, std::chrono::seconds(460));
   ASSERT_TRUE(run.started) << "xvfb-run is missing: run scripts/install-deps";
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << "stderr: " << run.err;
