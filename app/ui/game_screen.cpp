@@ -58,7 +58,8 @@ GameScreen::GameScreen(std::shared_ptr<GameAssets> assets, GameViewStart start)
     : assets_(std::move(assets)), match_(*assets_->controller), start_(std::move(start)) {}
 
 GameScreen::~GameScreen() {
-  ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+  if (ImGui::GetCurrentContext())
+    ImGui::GetIO().ConfigFlags &= ~(ImGuiConfigFlags_NoMouseCursorChange | ImGuiConfigFlags_NavNoCaptureKeyboard);
   if (dumpPath_.empty()) return;
   try {
     writeMatchState(*assets_->controller, dumpPath_);
@@ -82,13 +83,17 @@ void GameScreen::enter() {
 void GameScreen::update(double seconds) {
   controller().advance(seconds);
   control_.update(seconds, *camera_);
-  const Vec2 edges = edgeScroll(hoverPos_, camera_->viewport(), left_.boxing());
+  // A dialog or the end view holds the pointer: no scrolling under it.
+  const bool held = dialog_ || ending();
+  const Vec2 edges = edgeScroll(held ? std::nullopt : hoverPos_, camera_->viewport(), left_.boxing());
   if (edges.x != 0 || edges.y != 0) camera_->panBy(edges * (-seconds * CameraControl::kScrollSpeed));
 }
 
 // ------------------------------------------------------------ input
 
 bool GameScreen::input(const InputEvent& event) {
+  // A key let go always reaches the camera, so that no arrow stays held.
+  if (event.type == InputType::keyUp) return control_.input(event, *camera_);
   if (ending()) return true;  // only the end view's button is left
   if (dialog_) {
     if (event.type == InputType::keyDown && event.key == "Escape") closeDialog(false);
@@ -98,7 +103,6 @@ bool GameScreen::input(const InputEvent& event) {
     case InputType::keyDown:
       return keyDown(event);
     case InputType::keyUp:
-      return control_.input(event, *camera_);
     case InputType::wheel:
       return control_.input(event, *camera_);
     case InputType::mouseDown:
@@ -394,6 +398,9 @@ void GameScreen::drawWorld(const DrawTarget& target) {
 
 void GameScreen::draw(const ScreenContext& context) {
   ImGuiIO& io = ImGui::GetIO();
+  // The keys belong to the game (hotkeys, groups, scrolling), not to the
+  // keyboard navigation of whatever panel was clicked last.
+  io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
   // The crosshair in attack-move mode; ImGui keeps the arrow otherwise.
   if (modes_.attackMove && !io.WantCaptureMouse) {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
@@ -472,7 +479,6 @@ void GameScreen::drawDialog(const ScreenContext& context) {
   const float width = std::min(420.0f, context.width - 32.0f);
   ImGui::SetNextWindowPos(ImVec2(context.width / 2, context.height / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(width, 0));
-  ImGui::SetNextWindowFocus();
   ImGui::Begin("##confirm", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_AlwaysAutoResize);

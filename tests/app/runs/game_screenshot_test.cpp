@@ -12,9 +12,11 @@
 #include "app/render/terrain_data.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -149,6 +151,26 @@ TEST(GameViewOnAVirtualDisplay, FarOutTheUnexploredWorldIsDarkAndTheMinimapFrame
   EXPECT_TRUE(whiteNear(static_cast<int>(std::lround(bottomRight.x)), midY, true)) << "right edge";
   const Rgb inside = picture.at(static_cast<int>(topLeft.x) + 6, static_cast<int>(topLeft.y) + 6);
   EXPECT_FALSE(inside.r > 200 && inside.g > 200 && inside.b > 200) << "only its edges are white";
+}
+
+TEST(GameViewOnAVirtualDisplay, DumpStateWritesTheLocalPlayersMatchWhenTheProgramEnds) {
+  const std::filesystem::path out = std::filesystem::path(QV_TEST_OUTPUT_DIR);
+  const std::filesystem::path json = out / "game_state.json";
+  std::filesystem::remove(json);
+  const ProcessResult run = runOnVirtualDisplay(
+      {"--quick", "--ticks", "40", "--frames", "40", "--dump-state", json.string()}, out / "game_state.png");
+  ASSERT_EQ(run.exitCode, 0) << "stderr: " << run.err;
+  std::ifstream in(json);
+  ASSERT_TRUE(in) << json << " was not written";
+  const nlohmann::json state = nlohmann::json::parse(in);
+  EXPECT_GE(state["tick"].get<int64_t>(), 42);  // the two start ticks and the 40 asked for
+  EXPECT_EQ(state["player"], "rome");
+  EXPECT_EQ(state["resources"]["wood"], 200);
+  int villagers = 0;
+  for (const nlohmann::json& unit : state["units"]) villagers += unit["type"] == "villager";
+  EXPECT_EQ(villagers, 3);
+  ASSERT_EQ(state["buildings"].size(), 1u);
+  EXPECT_EQ(state["buildings"][0]["type"], "town_center");
 }
 
 }  // namespace
