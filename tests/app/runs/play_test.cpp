@@ -207,6 +207,20 @@ TEST(PlayOnAVirtualDisplay, AMatchFromTheMenuGathersBuildsTrainsAndQuits) {
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << "stderr: " << run.err;
 
+  // On screen: with the villagers chosen the command card stands in the
+  // lower right corner (it is empty with nothing chosen), and quitting asked
+  // first, its action button red in the middle of the screen.
+  const Picture selected = loadPicture(png("selected.png"));
+  ASSERT_TRUE(selected);
+  const qv::testing::Rgb card = selected.around(kScreenWidth - 17, kScreenHeight - 80, 1);
+  EXPECT_LT(std::abs(card.r - 0x13) + std::abs(card.g - 0x1A) + std::abs(card.b - 0x25), 24)
+      << card.r << "," << card.g << "," << card.b;
+  const Picture quit = loadPicture(png("quit.png"));
+  ASSERT_TRUE(quit);
+  const qv::testing::Rgb button = quit.around(kQuitX, kQuitY + 12, 2);
+  EXPECT_GT(button.r, 150);
+  EXPECT_LT(button.g, 80);
+
   std::ifstream file(dump);
   ASSERT_TRUE(file) << "no state written on leaving the match";
   const nlohmann::json state = nlohmann::json::parse(file);
@@ -214,7 +228,7 @@ TEST(PlayOnAVirtualDisplay, AMatchFromTheMenuGathersBuildsTrainsAndQuits) {
   const auto& resources = state["resources"];
   // 200 wood at the start, 25 paid for the house: more than 175 means the
   // villagers brought wood home.
-  EXPECT_GT(resources[1].get<int64_t>(), 175) << state.dump();
+  EXPECT_GT(resources["wood"].get<int64_t>(), 175) << state.dump();
   int houses = 0, queued = 0;
   for (const auto& b : state["buildings"]) {
     houses += b["type"] == "house";
