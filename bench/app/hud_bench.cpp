@@ -11,10 +11,9 @@
 #include "app/render/terrain_layer.h"
 #include "app/render/world_renderer.h"
 #include "app/ui/command_actions.h"
-#include "app/ui/fonts.h"
 #include "app/ui/hud.h"
-#include "app/ui/theme.h"
 #include "bench_gl.h"
+#include "bench_ui.h"
 
 #include <imgui.h>
 
@@ -25,14 +24,7 @@ namespace {
 
 constexpr int64_t kSide = 96;
 
-const qv::SpriteAtlas& atlas() {
-  static const qv::SpriteAtlas built = [] {
-    qv::SpriteAtlas a;
-    a.build();
-    return a;
-  }();
-  return built;
-}
+const qv::SpriteAtlas& atlas() { return qv::bench::sharedAtlas(); }
 
 // Two players on grass; the local one has 50 more units round its town:
 // villagers, spearmen, archers and cavalry.
@@ -79,17 +71,8 @@ void BM_HudFrame(benchmark::State& state) {
     c.sim().world.queue[static_cast<std::size_t>(town)] = std::vector<int64_t>(10, qv::units::villager);
     c.selection = {town};
   }
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(1280, 720);
-  io.DeltaTime = 1.0f / 60.0f;
-  const qv::Fonts fonts = qv::loadFonts(*io.Fonts, qv::systemFontFiles(), 1.0f);
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  const qv::Palette palette = qv::derivePalette(qv::kThemeSeed);
-  const qv::ScreenContext context{palette, fonts, 1280, 720};
+  const qv::bench::HeadlessImGui ui;
+  const qv::ScreenContext context = ui.context();
   {
     qv::Hud hud(c, atlas(), *scene.renderer);
     const qv::HasSprite has = [](std::string_view key) { return atlas().maybe(key) != nullptr; };
@@ -103,7 +86,6 @@ void BM_HudFrame(benchmark::State& state) {
     }
     state.counters["vertices"] = ImGui::GetDrawData()->TotalVtxCount;
   }
-  ImGui::DestroyContext();
   state.SetLabel(state.range(0) == 0 ? "50 units selected" : "town centre, 10 in its queue");
 }
 BENCHMARK(BM_HudFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -217,7 +217,7 @@ TEST(PlayOnAVirtualDisplay, AMatchFromTheMenuGathersBuildsTrainsAndQuits) {
       << card.r << "," << card.g << "," << card.b;
   const Picture quit = loadPicture(png("quit.png"));
   ASSERT_TRUE(quit);
-  const qv::testing::Rgb button = quit.around(kQuitX, kQuitY + 12, 2);
+  const qv::testing::Rgb button = quit.around(kQuitX - 120, kQuitY + 12, 2);
   EXPECT_GT(button.r, 150);
   EXPECT_LT(button.g, 80);
 
