@@ -178,6 +178,7 @@ class GameController {
   void queueReseed(int64_t building);
   void cancelReseed();
   void ungarrison(std::span<const int64_t> ids);  // one command per building
+  void releaseWorkers(std::span<const int64_t> mines);  // one command per mine
   void unloadHere(std::span<const int64_t> ids);  // each ship unloads where it is
   void tradeRoute(std::span<const int64_t> ids, int64_t market);
   // Ratios clamped to 0..9, ratio i in bits 4i..4i+3.

@@ -101,6 +101,10 @@ void GameController::ungarrison(std::span<const int64_t> ids) {
   for (int64_t b : ids) send(Ungarrison{.building = b});
 }
 
+void GameController::releaseWorkers(std::span<const int64_t> mines) {
+  for (int64_t m : mines) send(ReleaseWorkers{.mine = m});
+}
+
 void GameController::unloadHere(std::span<const int64_t> ids) {
   for (int64_t ship : ids) send(Unload{.ship = ship, .x = -1, .y = -1});
 }

@@ -1,5 +1,7 @@
 #include "app/ui/fonts.h"
 
+#include "app/ui/hud_text.h"
+
 #include <imgui.h>
 #include <stb_truetype.h>
 
@@ -20,6 +22,20 @@ const ImWchar kAsciiRange[] = {0x0020, 0x007E, 0};
 // Text faces: Latin-1, and the punctuation and signs of the game's texts
 // (dashes, curly quotes, bullets, chevrons, arrows, the minus sign).
 const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2010, 0x203A, 0x2190, 0x2193, 0x2212, 0x2212, 0};
+
+// The HUD's symbols: one glyph each, so the face stays small.
+const ImWchar* iconRanges() {
+  static const std::vector<ImWchar> ranges = [] {
+    std::vector<ImWchar> r;
+    for (const char32_t c : iconCodepoints()) {
+      r.push_back(static_cast<ImWchar>(c));
+      r.push_back(static_cast<ImWchar>(c));
+    }
+    r.push_back(0);
+    return r;
+  }();
+  return ranges.data();
+}
 
 // ImGui's built-in font is drawn on a 13-pixel grid; whole multiples keep its
 // pixels square.
@@ -138,6 +154,11 @@ Fonts loadFonts(ImFontAtlas& atlas, const FontFiles& files, float pixelRatio) {
   fonts.heading = load(files.title, kHeadingFontSize, ImFontConfig(), kTextRanges).face;
   fonts.banner = load(files.title, kBannerFontSize, ImFontConfig(), kAsciiRange).face;
   fonts.display = load(files.title, kDisplayFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.hud = load(files.body, kHudFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.hudStrong = load(files.title, kHudFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.hudSmall = load(files.body, kHudSmallFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.hudTitle = load(files.title, kHudTitleFontSize, ImFontConfig(), kTextRanges).face;
+  fonts.icons = load(files.body, kHudIconFontSize, ImFontConfig(), iconRanges()).face;
 
   // At this size oversampling buys nothing visible and would triple the
   // glyphs' width in the atlas.
@@ -159,7 +180,8 @@ Fonts loadFonts(ImFontAtlas& atlas, const FontFiles& files, float pixelRatio) {
     fonts.body = addBuiltIn(atlas, kBodyFontSize, pixelRatio, &fonts.bodySize);
     fonts.title = addBuiltIn(atlas, kTitleFontSize, pixelRatio, &fonts.titleSize);
     fonts.bodyIsBuiltIn = fonts.titleIsBuiltIn = true;
-    for (FontFace* f : {&fonts.small, &fonts.strong, &fonts.caption, &fonts.heading, &fonts.banner, &fonts.display}) {
+    for (FontFace* f : {&fonts.small, &fonts.strong, &fonts.caption, &fonts.heading, &fonts.banner, &fonts.display,
+                        &fonts.hud, &fonts.hudStrong, &fonts.hudSmall, &fonts.hudTitle, &fonts.icons}) {
       *f = FontFace{fonts.body, fonts.bodySize};
     }
     atlas.Build();

@@ -19,6 +19,10 @@ inline constexpr float kCaptionFontSize = 13.0f;
 inline constexpr float kHeadingFontSize = 26.0f;
 inline constexpr float kBannerFontSize = 32.0f;
 inline constexpr float kDisplayFontSize = 46.0f;
+inline constexpr float kHudFontSize = 13.0f;
+inline constexpr float kHudSmallFontSize = 12.0f;
+inline constexpr float kHudTitleFontSize = 14.0f;
+inline constexpr float kHudIconFontSize = 24.0f;
 
 struct FontFiles {
   std::string body;
@@ -50,6 +54,11 @@ struct Fonts {
   FontFace heading;  // bold: unit names, section titles
   FontFace banner;   // bold: the game's name in a page header
   FontFace display;  // bold: a civilisation's name
+  FontFace hud;        // regular: the HUD's text
+  FontFace hudStrong;  // bold: stocks, counts
+  FontFace hudSmall;   // regular: the selection panel's detail lines
+  FontFace hudTitle;   // bold: the selection panel's title
+  FontFace icons;      // the HUD's symbols (regular face, only those glyphs)
 
   FontFace bodyFace() const { return FontFace{body, bodySize}; }
 };

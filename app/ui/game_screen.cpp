@@ -1,5 +1,7 @@
 #include "app/ui/game_screen.h"
 
+#include "app/ui/command_actions.h"
+
 #include "app/game/state_dump.h"
 #include "app/ui/app.h"
 #include "app/ui/menu_screen.h"
@@ -75,6 +77,7 @@ void GameScreen::enter() {
   if (start_.zoom) camera_->lookAt(camera_->center(), start_.zoom);
   renderer_ = std::make_unique<WorldRenderer>(match_, *assets_->terrain, *assets_->atlas, *camera_, app().assets());
   minimap_ = std::make_unique<Minimap>(terrain, *camera_, match_, app().loop(), app().assets());
+  hud_ = std::make_unique<Hud>(controller(), *assets_->atlas, *renderer_);
 }
 
 void GameScreen::update(double seconds) {
@@ -199,8 +202,10 @@ bool GameScreen::keyDown(const InputEvent& event) {
     confirmQuit();
     return true;
   }
-  // Arrows, = and - (after zooming, = and - may still be a panel's hotkey).
-  return control_.input(event, *camera_);
+  // Arrows, = and - (after zooming, = and - may still be a card's hotkey).
+  const bool camera = control_.input(event, *camera_);
+  if (!held && runHotkey(cardActions(), key)) return true;
+  return camera;
 }
 
 void GameScreen::pointerMoved(Vec2 at) {
@@ -405,9 +410,45 @@ void GameScreen::draw(const ScreenContext& context) {
   }
   drawBox();
   drawHint(context);
-  // Panels over the world are laid out here.
+  if (!ending()) {
+    hud_->draw(context, HudFrame{
+                            .compact = compact_,
+                            .minimap = minimap_->bounds(),
+                            .actions = cardActions(),
+                            .onIdle = [this] { nextIdleVillager(); },
+                            .onSelectType = [this](int64_t type) { selectOnly(type); },
+                            .onDeselect = [this] { deselect(); },
+                            .focusOn = [this](std::span<const int64_t> ids) { focusOn(ids); },
+                            .zoomBy = [this](double factor) { camera_->zoomBy(factor); },
+                            .wholeWorld = [this] { wholeWorld(); },
+                            .mainMenu = [this] { confirmQuit(); },
+                        });
+  }
   if (dialog_) drawDialog(context);
   if (const std::optional<EndView> end = ending()) drawEndView(context, *end);
+}
+
+void GameScreen::selectOnly(int64_t unitType) {
+  GameController& c = controller();
+  std::vector<int64_t> keep;
+  for (const int64_t id : c.selectedUnits()) {
+    if (c.view().type(id) == unitType) keep.push_back(id);
+  }
+  c.select(keep);
+}
+
+std::vector<CardAction> GameScreen::cardActions() {
+  CardModes modes;
+  if (modes_.placement) modes.placing = modes_.placement->type;
+  modes.attackMove = modes_.attackMove;
+  modes.tradeRoute = modes_.tradeRoute;
+  CardHooks hooks{[this](int64_t type) { startPlacement(type); }, [this] { startAttackMove(); },
+                  [this] { toggleTradeRoute(); },
+                  [this](std::string title, std::string body, std::string action, std::function<void()> confirmed) {
+                    confirm(std::move(title), std::move(body), std::move(action), std::move(confirmed));
+                  }};
+  const SpriteAtlas& atlas = *assets_->atlas;
+  return commandActions(controller(), modes, hooks, [&atlas](std::string_view key) { return atlas.maybe(key) != nullptr; });
 }
 
 void GameScreen::drawBox() const {

@@ -25,6 +25,7 @@
 #include "app/render/world_renderer.h"
 #include "app/ui/camera_control.h"
 #include "app/ui/game_input.h"
+#include "app/ui/hud.h"
 #include "app/ui/screen.h"
 
 #include <functional>
@@ -103,6 +104,11 @@ class GameScreen : public Screen {
   void toMenu();
   std::optional<EndView> ending() const;
 
+  // The command card's buttons for the selection and modes of this moment.
+  std::vector<CardAction> cardActions();
+  // The selection panel's chip: keeps the selected units of that type.
+  void selectOnly(int64_t unitType);
+
   void drawBox() const;
   void drawHint(const ScreenContext& context) const;
   void drawDialog(const ScreenContext& context);
@@ -114,6 +120,7 @@ class GameScreen : public Screen {
   std::optional<IsoCamera> camera_;
   std::unique_ptr<WorldRenderer> renderer_;
   std::unique_ptr<Minimap> minimap_;
+  std::unique_ptr<Hud> hud_;
   CameraControl control_;  // arrow keys, = and -, the wheel
 
   InputModes modes_;

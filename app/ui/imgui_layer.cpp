@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
@@ -37,14 +38,41 @@ ImGuiLayer::~ImGuiLayer() {
   ImGui::DestroyContext();
 }
 
+namespace {
+
+// Whether the point lies on a window ImGui drew in the last frame (a popup
+// or tooltip included). ImGui's own answer, WantCaptureMouse, is where its
+// mouse was when the last frame began, and the SDL backend only learns the
+// pointer's position from SDL's mouse focus: where that is missing (a
+// window that has not seen the pointer enter it, as under a bare X server)
+// it keeps the position of the last click, and a press on the world right
+// after a click on a panel would go to the panel.
+bool onWindow(ImVec2 point) {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (!window->WasActive || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) continue;
+    if (window->OuterRectClipped.Contains(point)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ImGuiLayer::processEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
   const ImGuiIO& io = ImGui::GetIO();
   switch (event.type) {
     case SDL_MOUSEMOTION:
+      // A drag that began on a window stays with it.
+      return onWindow(ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))) ||
+             (io.WantCaptureMouse && ImGui::IsAnyMouseDown());
     case SDL_MOUSEBUTTONDOWN:
+      return onWindow(ImVec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      return onWindow(ImVec2(static_cast<float>(x), static_cast<float>(y)));
+    }
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
       return io.WantCaptureMouse;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -14,6 +14,7 @@
 #include "app/ui/civ_backdrops.h"
 #include "app/ui/civilisation_menu.h"
 #include "app/ui/fonts.h"
+#include "bench_ui.h"
 
 #include <imgui.h>
 
@@ -51,17 +52,8 @@ BENCHMARK(BM_CivBackdropPicture)->Unit(benchmark::kMillisecond);
 // One frame of the civilisation page at 1280 x 720 (three columns), without
 // the options' own controls: ImGui's layout and draw lists, no rendering.
 void BM_CivilisationPageFrame(benchmark::State& state) {
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(1280, 720);
-  io.DeltaTime = 1.0f / 60.0f;
-  const qv::Fonts fonts = qv::loadFonts(*io.Fonts, qv::systemFontFiles(), 1.0f);
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  const qv::Palette palette = qv::derivePalette(qv::kThemeSeed);
-  const qv::ScreenContext context{palette, fonts, 1280.0f, 720.0f};
+  const qv::bench::HeadlessImGui ui;
+  const qv::ScreenContext context = ui.context();
   qv::CivilisationMenu page(0);
   std::int64_t frame = 0;
   for (auto _ : state) {
@@ -72,7 +64,6 @@ void BM_CivilisationPageFrame(benchmark::State& state) {
               [](const qv::PageContext&) {});
     ImGui::Render();
   }
-  ImGui::DestroyContext();
 }
 BENCHMARK(BM_CivilisationPageFrame)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include "app/render/terrain_layer.h"
 #include "app/render/world_renderer.h"
 #include "bench_gl.h"
+#include "bench_ui.h"
 
 #include <memory>
 #include <set>
@@ -25,14 +26,7 @@ namespace {
 
 const qv::AssetLocator kAssets({std::string(QV_SOURCE_DIR) + "/assets"});
 
-const qv::SpriteAtlas& atlas() {
-  static const qv::SpriteAtlas built = [] {
-    qv::SpriteAtlas a;
-    a.build();
-    return a;
-  }();
-  return built;
-}
+const qv::SpriteAtlas& atlas() { return qv::bench::sharedAtlas(); }
 
 void settle(qv::EventLoop& loop, const qv::Future<qv::Done>& done) {
   while (!done.ready()) loop.runDue(loop.now());

@@ -22,6 +22,9 @@ using qv::testing::ProcessResult;
 using qv::testing::Rgb;
 using qv::testing::runOnVirtualDisplay;
 using qv::testing::runScriptOnVirtualDisplay;
+using qv::testing::kShoot;
+using qv::testing::kLaunch;
+using qv::testing::shoot;
 
 // The Start button's face, left of Multiplayer at the foot of the options
 // column (1280 x 720: three columns).
@@ -29,34 +32,6 @@ constexpr int kStartX = 1010;
 constexpr int kStartY = 656;
 constexpr unsigned kRomeAccent = 0xE5AD93;
 constexpr unsigned kSabaAccent = 0xA8C8E5;
-
-// The display is software-rendered and the machine may be busy, so the
-// scripts wait for what they expect to see instead of for a fixed time:
-// `shoot FILE X Y R G B` saves the screen until the pixel at (X, Y) is within
-// 20 of (R, G, B) in every channel; with a seventh word, `away`, until it is
-// not. Each gives up after about a minute.
-const std::string kShoot =
-    "near() { for c in 1 2 3; do eval \"a=\\$$c b=\\$$((c + 3))\"; v=$((a - b)); [ ${v#-} -le 20 ] || return 1; done; }\n"
-    "shoot() {\n"
-    "  for i in $(seq 1 60); do\n"
-    "    import -window root \"$1\" || return 1\n"
-    "    rgb=$(convert \"$1\" -format \"%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] "
-    "%[fx:int(255*p{$2,$3}.b+0.5)]\" info:)\n"
-    "    if near $4 $5 $6 $rgb; then [ \"$7\" = away ] || return 0; else [ \"$7\" = away ] && return 0; fi\n"
-    "    sleep 1\n"
-    "  done\n"
-    "  return 1\n"
-    "}\n";
-// Starts the game ($1) and gives its window the keyboard.
-const std::string kLaunch =
-    "\"$1\" >/dev/null 2>&1 & app=$!\n"
-    "xdotool search --sync --onlyvisible --name '^Quorvale$' windowfocus --sync || exit 3\n";
-
-std::string shoot(const std::filesystem::path& png, int x, int y, unsigned rgb, bool away = false) {
-  return "shoot '" + png.string() + "' " + std::to_string(x) + " " + std::to_string(y) + " " +
-         std::to_string((rgb >> 16) & 0xFF) + " " + std::to_string((rgb >> 8) & 0xFF) + " " +
-         std::to_string(rgb & 0xFF) + (away ? " away" : "") + " || exit 4\n";
-}
 
 double distance(const Rgb& a, const Rgb& b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
 

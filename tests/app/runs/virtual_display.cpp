@@ -66,4 +66,30 @@ ProcessResult runScriptOnVirtualDisplay(const std::string& script, std::chrono::
   return runRetryingXvfb(ProcessRequest{argv, {"SDL_VIDEODRIVER"}, timeout});
 }
 
+const std::string kShoot =
+    "near() { for c in 1 2 3; do eval \"a=\\$$c b=\\$$((c + 3))\"; v=$((a - b)); [ ${v#-} -le 20 ] || return 1; done; }\n"
+    "shoot() {\n"
+    "  for i in $(seq 1 60); do\n"
+    "    import -window root \"$1\" || return 1\n"
+    "    rgb=$(convert \"$1\" -format \"%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] "
+    "%[fx:int(255*p{$2,$3}.b+0.5)]\" info:)\n"
+    "    if near $4 $5 $6 $rgb; then [ \"$7\" = away ] || return 0; else [ \"$7\" = away ] && return 0; fi\n"
+    "    sleep 1\n"
+    "  done\n"
+    "  return 1\n"
+    "}\n";
+
+std::string launch(const std::string& args) {
+  return "\"$1\" " + args + " >/dev/null 2>&1 & app=$!\n"
+         "xdotool search --sync --onlyvisible --name '^Quorvale$' windowfocus --sync || exit 3\n";
+}
+
+const std::string kLaunch = launch();
+
+std::string shoot(const std::filesystem::path& png, int x, int y, unsigned rgb, bool away) {
+  return "shoot '" + png.string() + "' " + std::to_string(x) + " " + std::to_string(y) + " " +
+         std::to_string((rgb >> 16) & 0xFF) + " " + std::to_string((rgb >> 8) & 0xFF) + " " +
+         std::to_string(rgb & 0xFF) + (away ? " away" : "") + " || exit 4\n";
+}
+
 }  // namespace qv::testing

@@ -46,4 +46,16 @@ ProcessResult runOnVirtualDisplay(std::vector<std::string> args, const std::file
 // script gets the quorvale program's path as $1.
 ProcessResult runScriptOnVirtualDisplay(const std::string& script, std::chrono::seconds timeout);
 
+// Pieces of such scripts. The display is software-rendered and the machine
+// may be busy, so the scripts wait for what they expect to see instead of
+// for a fixed time: `shoot FILE X Y R G B` saves the screen until the pixel
+// at (X, Y) is within 20 of (R, G, B) in every channel; with a seventh word,
+// `away`, until it is not. Each gives up after about a minute.
+extern const std::string kShoot;
+// Starts the game ($1) with the arguments and gives its window the keyboard.
+std::string launch(const std::string& args = "");
+extern const std::string kLaunch;
+// A call of the shoot function that ends the script (status 4) on failure.
+std::string shoot(const std::filesystem::path& png, int x, int y, unsigned rgb, bool away = false);
+
 }  // namespace qv::testing
