@@ -33,9 +33,17 @@ TEST_F(LockstepMatchTest, TwoClientsPlayTwentyThousandTicksInStepAndAKilledOneCo
     EXPECT_FALSE(seat.desync.has_value()) << seat.id;
     EXPECT_GT(seat.ordersSent, 0) << seat.id;
     ASSERT_TRUE(seat.outcome.has_value()) << seat.id;
-    EXPECT_EQ(*seat.outcome, (Json{{"winners", {r.seats[0].id, r.seats[1].id, "ai0", "ai1"}}, {"ticks", 20000}}));
+    // The server's result is what the clients computed alike.
+    EXPECT_EQ(seat.reported, r.seats[0].reported) << seat.id;
+    EXPECT_EQ((*seat.outcome)["winners"], (*seat.reported)["winners"]) << seat.id;
+    EXPECT_EQ((*seat.outcome)["ticks"], 20000) << seat.id;
     EXPECT_EQ(seat.hashes.size(), 400u) << seat.id;
   }
+  // The computer players ran on both clients and built up their towns.
+  ASSERT_EQ(r.seats[0].population.size(), 4u);
+  for (std::size_t ai : {2u, 3u})
+    EXPECT_GT(r.seats[0].population[ai], r.seats[0].startPopulation[ai]) << "ai" << ai - 2;
+  EXPECT_EQ(r.seats[0].population, r.seats[1].population);
   EXPECT_EQ(r.seats[0].hashes, r.seats[1].hashes);
   EXPECT_EQ(r.seats[0].finalHash, r.seats[1].finalHash);
   // The killed client came back to a match already past where it died,
