@@ -85,10 +85,7 @@ void Relay::matchMessage(Room& room, Member& m, const std::string& type, const J
     match.pending.emplace_back(m.id, *payload);
   } else if (type == "loaded") {
     match.loaded.insert(m.id);
-    if (!match.relaying && match.loaded.size() == match.seats.size()) {
-      match.relaying = true;
-      log_({{"event", "match loaded"}, {"room", room.id}});
-    }
+    checkLoaded(room);
   } else if (type == "hash") {
     const auto tick = e.contains("tick") ? jsonInt(e["tick"]) : std::nullopt;
     const auto hash = e.contains("h") ? jsonInt(e["h"]) : std::nullopt;
@@ -110,6 +107,18 @@ void Relay::matchMessage(Room& room, Member& m, const std::string& type, const J
     match.overs.emplace_back(m.id, *result);
     checkOver(room);
   }
+}
+
+// Turns start once every seat has loaded; a seat whose member left the
+// room will never load, and nobody waits for it.
+void Relay::checkLoaded(Room& room) {
+  if (!room.match || room.match->relaying) return;
+  Match& match = *room.match;
+  const bool all = std::all_of(match.seats.begin(), match.seats.end(),
+                               [&](const std::string& seat) { return match.loaded.count(seat) || !room.member(seat); });
+  if (!all) return;
+  match.relaying = true;
+  log_({{"event", "match loaded"}, {"room", room.id}});
 }
 
 void Relay::sendTurn(Room& room) {

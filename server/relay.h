@@ -134,6 +134,7 @@ class Relay {
   void startMatch(Room& room, int64_t nowMs);
   void sendWelcome(const Room& room, const Member& m);
   void matchMessage(Room& room, Member& m, const std::string& type, const Json& e, int64_t nowMs);
+  void checkLoaded(Room& room);
   void sendTurn(Room& room);
   void toSeats(const Room& room, const Text& text);
   void checkOver(Room& room);

@@ -200,7 +200,9 @@ void Relay::roomMessage(ConnId id, Conn& c, Room& room, Member& m, const std::st
 
 void Relay::removeMember(Room& room, const std::string& memberId) {
   std::erase_if(room.members, [&](const Member& m) { return m.id == memberId; });
-  checkOver(room);  // the end may now be agreed by everyone still here
+  // The start or the end may now be agreed by everyone still here.
+  checkLoaded(room);
+  checkOver(room);
 }
 
 void Relay::closeRoom(const std::string& roomId) {

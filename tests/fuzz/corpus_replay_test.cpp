@@ -40,8 +40,8 @@ TEST_P(CorpusReplay, EveryStoredInputIsHandled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
-                         ::testing::Values(Target{"command_bytes", commandBytes}, Target{"map_file", mapFile},
-                                           Target{"scenario_json", scenarioJson}),
+                         ::testing::Values(Target{"command_bytes", commandBytes}, Target{"envelope", envelope},
+                                           Target{"map_file", mapFile}, Target{"scenario_json", scenarioJson}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

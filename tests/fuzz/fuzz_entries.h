@@ -27,4 +27,9 @@ void mapFile(const uint8_t* data, std::size_t size);
 // A scenario document: read, and when it is valid and small, run.
 void scenarioJson(const uint8_t* data, std::size_t size);
 
+// A message from the relay server, handled twice by a live server
+// connection with a listener on every stream; any member of it that is a
+// list is also read as a turn's inputs, whose payloads must be canonical.
+void envelope(const uint8_t* data, std::size_t size);
+
 }  // namespace qv::fuzz

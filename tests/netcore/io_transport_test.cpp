@@ -116,6 +116,17 @@ TEST_F(IoTransportTest, ServerClosingTheSocketEndsTheMessages) {
   EXPECT_EQ(decodeEnvelope(c->received[0]).value()["msg"], "bad hello");
 }
 
+TEST_F(IoTransportTest, MessageLongerThanTheLimitEndsTheConnection) {
+  TransportOptions small;
+  small.maxMessageBytes = 16;  // the listing that answers the hello is longer
+  auto c = connect(loop, server.url(), small);
+  ASSERT_EQ(c->error, "");
+  c->transport->send(kBrowse.dump());
+  ASSERT_TRUE(runUntil(loop, [&] { return c->ended; }, 10s));
+  EXPECT_TRUE(c->received.empty());
+  EXPECT_FALSE(c->transport->isOpen());
+}
+
 TEST_F(IoTransportTest, ConnectingFailsWithAReason) {
   SilentListener silent;
   const int refusedPort = [] {

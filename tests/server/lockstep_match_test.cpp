@@ -11,6 +11,14 @@ namespace {
 using netclient::MatchPlan;
 using netclient::playMatch;
 
+// The whole match: 20,000 ticks. The sanitizer build, many times slower,
+// plays the same match for 4,000 of them.
+#ifdef QV_SANITIZED
+constexpr int64_t kMatchTicks = 4000;
+#else
+constexpr int64_t kMatchTicks = 20000;
+#endif
+
 // A fast turn clock keeps a 20,000-tick match to about ten seconds; the
 // rate limit grows with it, since hashes and orders follow the turns.
 class LockstepMatchTest : public ::testing::Test {
@@ -18,29 +26,38 @@ class LockstepMatchTest : public ::testing::Test {
   netclient::ServerProcess server{QV_SERVER_PROGRAM, {"--tick-hz", "2000", "--rate", "8000", "--burst", "8000"}};
 };
 
-TEST_F(LockstepMatchTest, TwoClientsPlayTwentyThousandTicksInStepAndAKilledOneComesBackIdentical) {
+TEST_F(LockstepMatchTest, TwoClientsPlayAWholeMatchInStepAndAKilledOneComesBackIdentical) {
   MatchPlan plan;
   plan.url = server.url();
   plan.seats = 2;
   plan.computers = 2;
-  plan.ticks = 20000;
-  plan.killAt = {{1, 8000}};
+  plan.ticks = kMatchTicks;
+  const int64_t killAt = kMatchTicks * 2 / 5;
+  plan.killAt = {{1, killAt}};
   const auto r = playMatch(plan);
   ASSERT_TRUE(r.finished) << r.failure;
   ASSERT_EQ(r.seats.size(), 2u);
   for (const auto& seat : r.seats) {
-    EXPECT_EQ(seat.ticks, 20000) << seat.id;
+    EXPECT_EQ(seat.ticks, kMatchTicks) << seat.id;
     EXPECT_FALSE(seat.desync.has_value()) << seat.id;
     EXPECT_GT(seat.ordersSent, 0) << seat.id;
     ASSERT_TRUE(seat.outcome.has_value()) << seat.id;
-    EXPECT_EQ(*seat.outcome, (Json{{"winners", {r.seats[0].id, r.seats[1].id, "ai0", "ai1"}}, {"ticks", 20000}}));
-    EXPECT_EQ(seat.hashes.size(), 400u) << seat.id;
+    // The server's result is what the clients computed alike.
+    EXPECT_EQ(seat.reported, r.seats[0].reported) << seat.id;
+    EXPECT_EQ((*seat.outcome)["winners"], (*seat.reported)["winners"]) << seat.id;
+    EXPECT_EQ((*seat.outcome)["ticks"], kMatchTicks) << seat.id;
+    EXPECT_EQ(seat.hashes.size(), static_cast<std::size_t>(kMatchTicks / 50)) << seat.id;
   }
+  // The computer players ran on both clients and built up their towns.
+  ASSERT_EQ(r.seats[0].population.size(), 4u);
+  for (std::size_t ai : {2u, 3u})
+    EXPECT_GT(r.seats[0].population[ai], r.seats[0].startPopulation[ai]) << "ai" << ai - 2;
+  EXPECT_EQ(r.seats[0].population, r.seats[1].population);
   EXPECT_EQ(r.seats[0].hashes, r.seats[1].hashes);
   EXPECT_EQ(r.seats[0].finalHash, r.seats[1].finalHash);
   // The killed client came back to a match already past where it died,
   // and its welcome carried every turn before that.
-  EXPECT_GE(r.seats[1].rejoinTurn, 8000);
+  EXPECT_GE(r.seats[1].rejoinTurn, killAt);
   EXPECT_EQ(r.seats[1].rejoinLogTurns, static_cast<std::size_t>(r.seats[1].rejoinTurn));
   EXPECT_EQ(r.seats[0].rejoinTurn, -1);
 }

@@ -47,6 +47,17 @@ TEST_F(RelayTest, TurnsWaitUntilEverySeatHasLoaded) {
   EXPECT_EQ(turnNumbers(got(conns[0], "turn")), (std::vector<int64_t>{0, 1}));
 }
 
+TEST_F(RelayTest, ASeatThatLeftBeforeLoadingIsNotWaitedFor) {
+  auto conns = startedMatch(3, false);
+  say(conns[0], {{"t", "loaded"}});
+  say(conns[1], {{"t", "leave"}});
+  advance(100);
+  EXPECT_TRUE(got(conns[0], "turn").empty());  // the third seat is still loading
+  say(conns[2], {{"t", "loaded"}});
+  advance(100);
+  EXPECT_EQ(turnNumbers(got(conns[2], "turn")), (std::vector<int64_t>{0}));
+}
+
 TEST_F(RelayTest, TurnsStartAnywayWhenTheLoadTimeRunsOut) {
   settings.loadTimeoutMs = 5000;
   makeRelay();

@@ -5,10 +5,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <thread>
 
 #include "tools/netclient/peer.h"
 #include "tools/netclient/server_process.h"
@@ -177,6 +181,36 @@ TEST_F(WsServerTest, TerminationClosesEveryRoomAndExitsCleanly) {
   EXPECT_EQ(b->errors, std::vector<std::string>{"room closed"});
   EXPECT_EQ(server->stop(5s), 0) << server->log();
   EXPECT_NE(server->log().find("\"event\":\"stopped\""), std::string::npos);
+}
+
+// Whether a process has ended (gone, or a zombie nobody has reaped yet).
+bool processEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  return close == std::string::npos || text.compare(close + 2, 1, "Z") == 0;
+}
+
+TEST_F(WsServerTest, ServerOfATestThatDiesWithoutStoppingItEndsToo) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t test = fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {
+    // A test program that crashes: no destructor runs.
+    ServerProcess orphan(QV_SERVER_PROGRAM, {});
+    const pid_t server = orphan.pid();
+    (void)!write(fds[1], &server, sizeof server);
+    _exit(0);
+  }
+  close(fds[1]);
+  pid_t server = -1;
+  ASSERT_EQ(read(fds[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+  close(fds[0]);
+  waitpid(test, nullptr, 0);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!processEnded(server) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(processEnded(server));
 }
 
 // Runs the server program with these arguments to its end; (status, what

@@ -19,6 +19,7 @@ class CivSimGame final : public GameSimulation<Command> {
   bool isOver() const override;
   Json result() const override;
 
+  CivSim& sim() { return sim_; }
   const CivSim& sim() const { return sim_; }
 
  private:

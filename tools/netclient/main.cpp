@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 7))
       ->capture_default_str();
   match->add_option("--ticks", plan.ticks, "network ticks to play")->check(CLI::PositiveNumber)->capture_default_str();
-  match->add_option("--map-size", plan.mapSize, "side of the random map")->check(CLI::Range(16, 512))->capture_default_str();
+  match->add_option("--map-size", plan.mapSize, "side of the random map: 192, 256 or 384")
+      ->check(CLI::IsMember({192, 256, 384}))
+      ->capture_default_str();
   match->add_option("--seed", plan.seed, "match seed")->check(CLI::Range(1, 999999999))->capture_default_str();
   match->add_option("--kill", kill, "SEAT@TICK: that client is killed at that tick and comes back");
   match->add_option("--wrong-hash", wrongHash, "SEAT@TICK: that client sends a wrong hash for that tick");
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
                        {"finalHash", s.finalHash},
                        {"hashes", s.hashes.size()},
                        {"orders", s.ordersSent},
+                       {"startPopulation", s.startPopulation},
+                       {"population", s.population},
                        {"desync", s.desync ? nlohmann::json(*s.desync) : nlohmann::json()},
                        {"outcome", s.outcome ? *s.outcome : nlohmann::json()}});
     std::cout << nlohmann::json{{"finished", r.finished}, {"failure", r.failure}, {"seconds", r.seconds}, {"seats", seats}}.dump()

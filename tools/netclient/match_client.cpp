@@ -53,7 +53,9 @@ void MatchClient::onWelcome(const LockstepWelcome& w) {
 // computer players "ai0", "ai1"... on a random map from the settings' seed.
 void MatchClient::build(const LockstepWelcome& w) {
   const int64_t seed = setting(w.settings, "seed", 1, 1, 999'999'999);
-  const int64_t size = setting(w.settings, "size", 64, kMinGeneratedMapSize, 512);
+  // The sizes a room offers; any other value reads as the default.
+  const auto asked = w.settings.contains("size") ? jsonInt(w.settings["size"]) : std::nullopt;
+  const int64_t size = asked == 192 || asked == 384 ? *asked : 256;
   const int64_t seats = std::min<int64_t>(static_cast<int64_t>(w.seats.size()), 8);
   const int64_t ai = setting(w.settings, "ai", 0, 0, 8 - seats);
   ids_.assign(w.seats.begin(), w.seats.begin() + seats);
@@ -73,13 +75,27 @@ void MatchClient::build(const LockstepWelcome& w) {
   }
   game_->step();
   game_->step();
+  startPopulation_ = population();
 
+  // As the game's controller makes them: each knows the others' start
+  // cells, in player order, and derives its generator from the seed.
   computers_.clear();
-  for (int64_t k = seats; k < static_cast<int64_t>(ids_.size()); ++k)
-    computers_.emplace_back(ids_[static_cast<std::size_t>(k)], ScriptedOrders(static_cast<uint64_t>(seed), k));
+  for (int64_t k = seats; k < static_cast<int64_t>(ids_.size()); ++k) {
+    std::vector<int64_t> enemyStarts;
+    for (int64_t j = 0; j < static_cast<int64_t>(ids_.size()); ++j)
+      if (j != k) enemyStarts.push_back(generated.starts[static_cast<std::size_t>(j)]);
+    computers_.emplace_back(k, ids_[static_cast<std::size_t>(k)], std::move(enemyStarts), seed);
+  }
   const auto me = std::find(ids_.begin(), ids_.end(), w.you);
   if (me != ids_.end())
     mine_.emplace(static_cast<uint64_t>(seed) * 31 + 17, static_cast<int64_t>(me - ids_.begin()));
+}
+
+std::vector<int64_t> MatchClient::population() const {
+  std::vector<int64_t> counts;
+  if (game_)
+    for (const PlayerState& p : game_->sim().world.players) counts.push_back(p.population);
+  return counts;
 }
 
 void MatchClient::stepOnce(const std::vector<RelayedInput>& inputs) {
@@ -92,8 +108,9 @@ void MatchClient::stepOnce(const std::vector<RelayedInput>& inputs) {
       // An undecodable payload loses only its own command.
     }
   }
-  for (auto& [id, orders] : computers_)
-    for (const Command& c : orders.think(game_->sim())) game_->applyInput(id, c);
+  for (SkirmishAi& ai : computers_)
+    for (const Command& c : ai.tick(game_->sim()))
+      if (!c.as<JoinPlayer>()) game_->applyInput(ai.id(), c);
   game_->step();
 }
 
@@ -120,13 +137,13 @@ void MatchClient::update() {
         ++ordersSent_;
       }
   }
-  if (!overReported_ && (game_->isOver() || netTicks_ >= options_.stopAt)) {
-    overReported_ = true;
+  if (!reported_ && (game_->isOver() || netTicks_ >= options_.stopAt)) {
     Json winners = Json::array();
     const World& w = game_->sim().world;
     for (const PlayerState& p : w.players)
       if (p.alive) winners.push_back(p.id);
-    peer_.connection()->reportOver({{"winners", winners}, {"ticks", netTicks_}});
+    reported_ = Json{{"winners", winners}, {"ticks", netTicks_}};
+    peer_.connection()->reportOver(*reported_);
   }
 }
 

@@ -120,6 +120,9 @@ MatchReport playMatch(const MatchPlan& plan) {
     seat.finalHash = c.playing() ? c.liveHash() : 0;
     seat.hashes = c.hashes();
     seat.desync = c.desync();
+    seat.reported = c.reported();
+    seat.startPopulation = c.startPopulation();
+    seat.population = c.population();
     seat.outcome = c.outcome();
     seat.ordersSent = c.ordersSent() + (killed == k ? ordersBeforeKill : 0);
     if (killed == k && c.welcome()) {

@@ -20,11 +20,11 @@ struct MatchPlan {
   int seats = 2;
   int computers = 2;
   int64_t ticks = 20000;
-  int64_t mapSize = 64;
+  int64_t mapSize = 192;  // 192, 256 or 384
   int64_t seed = 7;
   std::optional<std::pair<int, int64_t>> killAt;       // (seat, tick): dropped then rejoined
   std::optional<std::pair<int, int64_t>> wrongHashAt;  // (seat, tick)
-  std::chrono::milliseconds timeLimit{std::chrono::minutes(3)};
+  std::chrono::milliseconds timeLimit{std::chrono::minutes(10)};
   TransportOptions transport;
 };
 
@@ -34,8 +34,10 @@ struct SeatReport {
   uint32_t finalHash = 0;
   std::vector<std::pair<int64_t, uint32_t>> hashes;  // every 50 ticks
   std::optional<int64_t> desync;
+  std::optional<Json> reported;                     // the end this client reported
   std::optional<Json> outcome;                      // the server's "over" result
   int64_t ordersSent = 0;                          // before and after a kill
+  std::vector<int64_t> startPopulation, population;  // per player, at the start and the end
   // For a seat that was killed: the welcome it got when it came back.
   int64_t rejoinTurn = -1;
   std::size_t rejoinLogTurns = 0;

@@ -2,8 +2,7 @@
 // the simulation: moves, stops, stances, gathering, building, training,
 // attacks, and now and then an order with ids that are not its own or do
 // not exist (the simulation must ignore those). The same seed over the same
-// world gives the same orders, so it also stands in for a computer player
-// on every client until the real ones exist.
+// world gives the same orders.
 #pragma once
 
 #include <cstdint>

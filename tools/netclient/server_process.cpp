@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,12 +46,16 @@ ServerProcess::ServerProcess(const std::string& program, const std::vector<std::
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
 
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     close(fd);
     throw std::runtime_error("cannot fork");
   }
   if (pid_ == 0) {
+    // A caller that dies without stopping it (a crashed test) takes the
+    // server with it; if it is already gone, so is the server.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
     dup2(fd, STDERR_FILENO);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);

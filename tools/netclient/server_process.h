@@ -1,7 +1,8 @@
 // Runs quorvale-server as a child process on a free loopback port, for
 // tests and benchmarks: the port is read back from its "listening" log line,
 // and the server is stopped (SIGTERM, then SIGKILL if it lingers) when this
-// object goes away, so nothing is left running.
+// object goes away, or when the calling process dies, so nothing is left
+// running.
 #pragma once
 
 #include <chrono>
