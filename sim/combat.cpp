@@ -66,7 +66,9 @@ void Combat::combat() {
     if (w.kind[i] != kinds::unit || w.container[i] >= 0 || w.type[i] == units::king) continue;
     const UnitType& type = unitType(w.type[i]);
     if (w.order[i] == orders::attackMove) {
-      if (w.group[i] >= 0 && mod(w.tick + i, 4) == 0) {
+      // Unarmed units (caravans, boats, priests) only walk along: like an
+      // attack order, an attack-move must not arm them.
+      if (w.group[i] >= 0 && type.attack > 0 && mod(w.tick + i, 4) == 0) {
         const int64_t enemy = findEnemy(i, type.sight * kCellUnits);
         if (enemy >= 0) {
           // Fight here (a defensive unit's leash is measured from this

@@ -235,6 +235,26 @@ TEST(Attack, AnAttackMoveFightsThenWalksOnToTheEndOfItsPath) {
   EXPECT_LE(dist(a.w, spear, cellCentre(40), cellCentre(10) + 100), 16);
 }
 
+TEST(Attack, UnarmedUnitsOnAnAttackMoveWalkPastEnemiesAndArrive) {
+  Arena a(blankMap(48));
+  const int64_t caravan = a.unit(units::caravan, 5, 10, 0);
+  const int64_t ruler = a.unit(units::king, 5, 12, 0);
+  const int64_t villager = a.unit(units::villager, 15, 10, 1);
+  const int64_t villager2 = a.unit(units::villager, 15, 12, 1);
+  a.w.stance[villager] = stances::passive;
+  a.w.stance[villager2] = stances::passive;
+  a.sim.movement.cmdMove(0, {caravan, ruler}, cellCentre(40), cellCentre(11), Formation::box, true);
+  bool fought = false;
+  ASSERT_TRUE(runUntil(a, 800, [&] {
+    fought = fought || a.w.order[caravan] == orders::attack || a.w.order[ruler] == orders::attack;
+    return a.w.order[caravan] == orders::idle && a.w.order[ruler] == orders::idle;
+  }));
+  EXPECT_FALSE(fought);
+  EXPECT_EQ(a.w.hp[villager], unitType(units::villager).hp);
+  EXPECT_EQ(a.w.hp[villager2], unitType(units::villager).hp);
+  EXPECT_GT(a.w.x[caravan], cellCentre(30));
+}
+
 TEST(Attack, ADefensiveAttackMoverTakesItsPostWhereItMeetsTheEnemy) {
   Arena a(blankMap(48));
   const int64_t spear = a.unit(units::spearman, 5, 10, 0);
