@@ -70,14 +70,16 @@ SkirmishAi::SkirmishAi(int64_t player, std::string id, std::vector<int64_t> enem
 
 std::vector<Command> SkirmishAi::tick(CivSim& sim) {
   // One think a second, spread over the ten ticks by player.
-  if ((sim.world.tick + 3 * player()) % 10 != 0) return {};
+  if ((PlayerView(sim, player(), false).tick() + 3 * player()) % 10 != 0) return {};
   return think(sim);
 }
 
 std::vector<Command> SkirmishAi::think(CivSim& sim) {
-  if (!sim.world.isPlayer(player()) || !sim.world.players[static_cast<std::size_t>(player())].alive) return {};
+  // Everything but the seas (the water path finder's bodies) is read through
+  // this player's own view, so nothing hidden by the fog can leak in.
   const PlayerView view(sim, player(), false);
-  Think t(view, sim.world.size, sim.hpaWater().components(), state_);
+  if (player() < 0 || player() >= static_cast<int64_t>(view.players().size()) || !view.me().alive) return {};
+  Think t(view, sim.map.size, sim.hpaWater().components(), state_);
   qv::think(t);
   return std::move(t.commands);
 }

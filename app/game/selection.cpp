@@ -13,7 +13,7 @@ bool contains(const std::vector<int64_t>& list, int64_t id) { return std::find(l
 }  // namespace
 
 bool GameController::isOwn(int64_t id) const {
-  return exists(id) && sim_->world.owner[static_cast<std::size_t>(id)] == human_;
+  return exists(id) && view_.owner(id) == human_;
 }
 
 void GameController::select(std::span<const int64_t> ids, bool add) {
@@ -108,7 +108,7 @@ std::vector<int64_t> GameController::idleVillagers() const {
 }
 
 bool GameController::canAfford(const Cost& cost) const {
-  const Cost& have = sim_->world.players[static_cast<std::size_t>(human_)].resources;
+  const Cost& have = view_.me().resources;
   for (std::size_t r = 0; r < have.size(); ++r)
     if (have[r] < cost[r]) return false;
   return true;

@@ -382,7 +382,7 @@ std::optional<EndView> GameScreen::ending() const {
   const GameController& c = *assets_->controller;
   const PlayerState& me = c.view().me();
   const CivDef& civ = c.civs()[static_cast<std::size_t>(c.human())];
-  return endView(c.sim().result(), me.alive, c.sim().world.victory == VictoryCondition::regicide, civ.id, civ.name);
+  return endView(c.sim().result(), me.alive, c.view().victory() == VictoryCondition::regicide, civ.id, civ.name);
 }
 
 // ------------------------------------------------------------ drawing
