@@ -172,12 +172,9 @@ std::optional<int64_t> placementCell(Vec2 cellPoint, int64_t size, int64_t n, bo
 // ------------------------------------------------------------ the end
 
 std::string_view rulerWord(std::string_view civ) {
-  if (civ == "rome" || civ == "han") return "Emperor";
-  if (civ == "egypt") return "Pharaoh";
-  if (civ == "persia") return "Shah";
-  if (civ == "ottoman") return "Sultan";
-  if (civ == "mughal") return "Padishah";
-  return "King";
+  for (std::size_t c = 0; c < civDefs().size(); ++c)
+    if (civDefs()[c].id == civ) return unitName(units::king, static_cast<int64_t>(c));
+  return unitName(units::king, -1);
 }
 
 std::optional<EndView> endView(const std::optional<std::optional<std::string>>& result, bool localAlive,

@@ -177,6 +177,15 @@ std::string_view orderName(int64_t order) {
   return order >= 0 && order < static_cast<int64_t>(names.size()) ? names[static_cast<std::size_t>(order)] : "";
 }
 
+std::string pluralName(std::string_view name) {
+  const auto endsWith = [name](std::string_view tail) { return name.ends_with(tail); };
+  std::string plural(name);
+  if (plural.empty() || endsWith("Cavalry") || endsWith("cavalry")) return plural;
+  if (endsWith("man")) return plural.replace(plural.size() - 3, 3, "men");
+  if (endsWith("s") || endsWith("x") || endsWith("ch") || endsWith("sh")) return plural + "es";
+  return plural + "s";
+}
+
 std::string titleFromKey(std::string_view key) {
   std::string title(key);
   for (char& c : title) {

@@ -82,6 +82,10 @@ HudIcon techIcon(const TechDef& tech);
 // The order a unit is carrying out, in words ("Gathering").
 std::string_view orderName(int64_t order);
 
+// The plural of a unit's name as English writes it: "Villagers",
+// "Spearmen", "Cavalry".
+std::string pluralName(std::string_view name);
+
 // "brown_bear" -> "Brown bear".
 std::string titleFromKey(std::string_view key);
 

@@ -63,16 +63,7 @@ int seedFieldCallback(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-std::string_view rulerWord(std::int64_t civ) {
-  if (civ < 0 || civ >= static_cast<std::int64_t>(civDefs().size())) return "King";
-  const std::string_view id = civDefs()[static_cast<std::size_t>(civ)].id;
-  if (id == "rome" || id == "han") return "Emperor";
-  if (id == "egypt") return "Pharaoh";
-  if (id == "persia") return "Shah";
-  if (id == "ottoman") return "Sultan";
-  if (id == "mughal") return "Padishah";
-  return "King";
-}
+std::string_view rulerWord(std::int64_t civ) { return unitName(units::king, civ); }
 
 std::string opponentsLabel(std::int64_t opponents) {
   return std::to_string(opponents) + (opponents == 1 ? " opponent" : " opponents");

@@ -295,7 +295,7 @@ class PanelBuilder {
         chip.tooltip = std::string(buildingType(g - 100).name);
       } else {
         chip.sprite = unitSprite(g, localCiv_.style, s_.hasSprite);
-        chip.tooltip = "Select only " + std::string(unitName(g, civ)) + "s";
+        chip.tooltip = "Select only " + pluralName(unitName(g, civ));
         chip.unitType = g;
       }
       model_.chips.push_back(std::move(chip));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -78,6 +80,16 @@ TEST(HudText, StyledKeysFallBackToThePlainKey) {
   EXPECT_EQ(unitSprite(units::villager, "north", has), "villager_r_0");
   EXPECT_EQ(unitSprite(units::villager, "", has), "villager_r_0");
   EXPECT_EQ(buildingSprite(buildings::house, "east", has), "house");
+}
+
+TEST(HudText, UnitNamesTakeTheirEnglishPlural) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Villager", "Villagers"},   {"Spearman", "Spearmen"},       {"Swordsman", "Swordsmen"},
+      {"Crossbowman", "Crossbowmen"}, {"Scout Cavalry", "Scout Cavalry"}, {"Cavalry", "Cavalry"},
+      {"Battering Ram", "Battering Rams"}, {"Shah", "Shahs"},        {"Padishah", "Padishahs"},
+      {"Emperor", "Emperors"},     {"Fishing Boat", "Fishing Boats"}, {"Wild animal", "Wild animals"},
+  };
+  for (const auto& [name, plural] : cases) EXPECT_EQ(pluralName(name), plural) << name;
 }
 
 TEST(HudText, KeysBecomeTitles) {
