@@ -14,6 +14,7 @@
 #include "map/map_generator.h"
 #include "map/world_map.h"
 #include "sim/content.h"
+#include "sim/victory.h"
 
 #include <CLI/CLI.hpp>
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
                            ->option_text("N")
                            ->check(CLI::Range(0, 1'000'000));
   CLI::Option* reveal = cli.add_flag("--reveal", quickStart.hooks.reveal, "Quick start: reveal the whole map");
+  CLI::Option* autoplay = cli.add_flag("--autoplay", quickStart.hooks.autoplay,
+                                       "Quick start: a computer player plays your seat too (a match to watch)");
   CLI::Option* random = cli.add_option("--random", randomFlavour,
                                        "Quick start on a random map of this flavour (continents, pangaea, islands, "
                                        "mediterranean, highlands, goldRush) instead of the Earth")
@@ -97,8 +100,18 @@ int main(int argc, char** argv) {
                      "Start over this civilisation's capital with --terrain, or its town in a quick-start match "
                      "(rome, egypt, ...)")
           ->option_text("CIV");
+  CLI::Option* opponents = cli.add_option("--opponents", quickStart.opponents,
+                                          "Quick start: this many computer opponents, 1 to 7 (default 3)")
+                               ->option_text("N")
+                               ->check(CLI::Range(1, 7));
+  std::string victory;
+  CLI::Option* victoryOption =
+      cli.add_option("--victory", victory, "Quick start: 'conquest' (the default) or 'regicide'")
+          ->option_text("RULE")
+          ->check(CLI::IsMember({"conquest", "regicide"}));
   cli.add_option("--zoom", zoom, "Start at this zoom (0.02 to 2.5)")->option_text("Z")->check(CLI::Range(0.02, 2.5));
-  terrain->excludes(quickOption)->excludes(ticks)->excludes(reveal)->excludes(random);
+  terrain->excludes(quickOption)->excludes(ticks)->excludes(reveal)->excludes(random)->excludes(opponents)->excludes(
+      victoryOption)->excludes(autoplay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -108,6 +121,7 @@ int main(int argc, char** argv) {
   }
 
   if (!focus.empty() && !isCivilisation(focus)) return fail("--focus: no civilisation called " + focus, 2);
+  if (!victory.empty()) quickStart.victory = qv::parseVictory(victory);
   if (!randomFlavour.empty()) {
     quickStart.randomFlavour = qv::flavourFromName(randomFlavour);
     if (!quickStart.randomFlavour) return fail("--random: no map flavour called " + randomFlavour, 2);
@@ -123,7 +137,7 @@ int main(int argc, char** argv) {
       qv::ViewStart start{std::nullopt, zoom};
       if (!focus.empty()) start.centre = capitalOf(focus, *map);
       first = std::make_unique<qv::GameViewScreen>(map, terrainMap == "earth" ? "Earth" : terrainMap, start);
-    } else if (quick || *ticks || *reveal || *random || *focusOption) {
+    } else if (quick || *ticks || *reveal || *random || *focusOption || *opponents || *victoryOption || *autoplay) {
       // Any of the quick-start options skips the menu.
       quickStart.view = {focus, zoom};
       first = qv::quickStartScreen(quickStart);

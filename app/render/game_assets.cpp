@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -113,7 +114,12 @@ Future<std::shared_ptr<GameAssets>> GameAssets::load(SharedLoads& shared, std::s
     auto settle = std::make_shared<Timer>();
     *settle = loop.after(kSettle, [settle, assets, promise, civs, startCells, seed, victory, hooks]() mutable {
       try {
-        assets->controller = GameController::start(assets->map, civs, seed, startCells, victory);
+        MatchSeats seats;
+        if (hooks.autoplay) {
+          seats.computer = std::set<int64_t>{};
+          for (int64_t p = 0; p < static_cast<int64_t>(civs.size()); ++p) seats.computer->insert(p);
+        }
+        assets->controller = GameController::start(assets->map, civs, seed, startCells, victory, seats);
         for (int64_t t = 0; t < hooks.ticks; ++t) assets->controller->advance(0.1);
         if (hooks.reveal) assets->controller->toggleReveal();
         promise.resolve(assets);

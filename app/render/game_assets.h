@@ -53,10 +53,12 @@ class SharedLoads {
 };
 
 // The quick start's hooks: run this many ticks at normal speed before the
-// match is shown, and reveal the whole map.
+// match is shown, reveal the whole map, and let a computer player play the
+// local seat too (a match to watch).
 struct StartHooks {
   int64_t ticks = 0;
   bool reveal = false;
+  bool autoplay = false;
 };
 
 struct GameAssets {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,51 @@ TEST(GameViewOnAVirtualDisplay, DumpStateWritesTheLocalPlayersMatchWhenTheProgra
   EXPECT_EQ(villagers, 3);
   ASSERT_EQ(state["buildings"].size(), 1u);
   EXPECT_EQ(state["buildings"][0]["type"], "town_center");
+}
+
+// A whole match played out before the picture: Rome, left to itself, against
+// one computer player on a small random map. Egypt's soldiers take Rome's town
+// well before tick 20,000, the match ends and the view says so.
+TEST(GameViewOnAVirtualDisplay, AMatchLostToTheComputerEndsInTheDefeatView) {
+  const std::filesystem::path out = std::filesystem::path(QV_TEST_OUTPUT_DIR);
+  const std::filesystem::path json = out / "defeat_state.json";
+  const std::filesystem::path png = out / "defeat.png";
+  std::filesystem::remove(json);
+  std::filesystem::remove(png);
+  const ProcessResult run = runOnVirtualDisplay({"--random", "pangaea", "--size", "128", "--seed", "1", "--opponents", "1",
+                                                 "--ticks", "20000", "--focus", "egypt", "--frames", "30",
+                                                 "--dump-state", json.string()},
+                                                png);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << "stderr: " << run.err;
+  std::ifstream in(json);
+  ASSERT_TRUE(in) << json << " was not written";
+  const nlohmann::json state = nlohmann::json::parse(in);
+  EXPECT_FALSE(state["alive"].get<bool>());
+  EXPECT_TRUE(state["over"].get<bool>());
+  EXPECT_EQ(state["winner"], "egypt");
+  EXPECT_LT(state["tick"].get<int64_t>(), 20002) << "the world stops at the end of the match";
+  EXPECT_TRUE(state["units"].empty());
+  EXPECT_TRUE(state["buildings"].empty());
+
+  std::string why;
+  const Picture picture = loadPicture(png, &why);
+  ASSERT_TRUE(picture) << png << ": " << why;
+  // The "Main menu" button under the title, in Rome's red.
+  const Rgb button = picture.around(kScreenWidth / 2 - 70, kScreenHeight / 2 + 46, 3);
+  EXPECT_GT(button.r, 150);
+  EXPECT_LT(button.g, 90);
+  EXPECT_LT(button.b, 90);
+  // The title's white letters above it.
+  int white = 0;
+  for (int y = kScreenHeight / 2 - 90; y < kScreenHeight / 2 - 45; ++y)
+    for (int x = kScreenWidth / 2 - 90; x < kScreenWidth / 2 + 90; ++x) white += picture.brightness(x, y) > 200;
+  EXPECT_GT(white, 300);
+  // The world behind is dimmed: nothing on the screen's left half is bright.
+  double brightest = 0;
+  for (int y = 40; y < kScreenHeight - 300; y += 7)
+    for (int x = 300; x < kScreenWidth / 2 - 120; x += 7) brightest = std::max(brightest, picture.brightness(x, y));
+  EXPECT_LT(brightest, 120);
 }
 
 }  // namespace
