@@ -270,6 +270,10 @@ int64_t PlayerView::landmassOf(int64_t cell) const {
 
 std::span<const uint16_t> PlayerView::landmasses() const { return sim_->hpa.components(); }
 
+std::span<const int64_t> PlayerView::landmassSizes() const { return sim_->hpa.componentSizes(); }
+
+std::span<const Hpa::ShoreCell> PlayerView::coasts() const { return sim_->hpaWater().shore(); }
+
 bool PlayerView::sameLandmass(int64_t a, int64_t b) const {
   const int64_t la = landmassOf(a);
   return la != kNoComponent && la == landmassOf(b);
