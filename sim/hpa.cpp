@@ -283,6 +283,17 @@ void Hpa::clusterCosts(int64_t c, const std::vector<int32_t>& nodes, std::vector
   floodCost_.resize(kSide * kSide);
   int32_t* cost = floodCost_.data();
   auto localOf = [&](int64_t cell) { return (cell / size_ - minY) * width + (cell % size_ - minX); };
+  // Which node stands on each cell (-1 for none). When every node passes,
+  // costs are symmetric (a walk reversed costs the same), so the flood from
+  // node i only needs the nodes after it and stops once it has them all.
+  int8_t nodeOn[kSide * kSide];
+  std::fill(nodeOn, nodeOn + width * height, -1);
+  bool nodesPass = true;
+  for (int64_t j = 0; j < k; ++j) {
+    const int64_t at = localOf(nodes[j]);
+    nodeOn[at] = static_cast<int8_t>(j);
+    nodesPass = nodesPass && open[at];
+  }
   const auto later = std::greater<uint32_t>();
   for (int64_t i = 0; i < k; ++i) {
     int32_t* row = dist.data() + i * k;
@@ -293,19 +304,22 @@ void Hpa::clusterCosts(int64_t c, const std::vector<int32_t>& nodes, std::vector
       search_.costsInto(nodes[i], nodes.data(), k, pass_, minX, minY, maxX, maxY, row);
       continue;
     }
+    const int64_t firstWanted = nodesPass ? i + 1 : 0;
+    int64_t wanted = k - firstWanted;
     std::fill(cost, cost + width * height, -1);
     // Heap entries are cost << 8 | local cell; an entry whose cost is no
     // longer the cell's is stale, and a cell is final once popped with it.
     floodHeap_.clear();
     cost[from] = 0;
     floodHeap_.push_back(static_cast<uint32_t>(from));
-    while (!floodHeap_.empty()) {
+    while (!floodHeap_.empty() && wanted > 0) {
       std::pop_heap(floodHeap_.begin(), floodHeap_.end(), later);
       const uint32_t item = floodHeap_.back();
       floodHeap_.pop_back();
       const int64_t at = item & 0xff;
       const int32_t g = static_cast<int32_t>(item >> 8);
       if (g != cost[at]) continue;
+      if (nodeOn[at] >= firstWanted) --wanted;
       const int64_t x = at % width, y = at / width;
       auto relax = [&](int64_t to, int32_t step) {
         const int32_t d = g + step;
@@ -327,7 +341,13 @@ void Hpa::clusterCosts(int64_t c, const std::vector<int32_t>& nodes, std::vector
       if (n && e && open[at - width + 1]) relax(at - width + 1, kDiagonalStep);
       if (n && w && open[at - width - 1]) relax(at - width - 1, kDiagonalStep);
     }
+    // Every wanted node was popped (its cost is final), or the flood ran dry
+    // without reaching it (its cost is still -1).
     for (int64_t j = 0; j < k; ++j) {
+      if (j < firstWanted) {
+        row[j] = j == i ? 0 : dist[j * k + i];
+        continue;
+      }
       const int64_t to = localOf(nodes[j]);
       row[j] = open[to] ? cost[to] : -1;
     }
