@@ -495,6 +495,31 @@ TEST(Hpa, AGoalShutInASmallPocketIsRefusedWithoutPlanning) {
   }
 }
 
+// A unit that cannot get somewhere may ask again and again: a search that
+// found nothing is not run again until some cell changes, and then it is.
+TEST(Hpa, ASearchThatFoundNothingIsNotRepeatedUntilACellChanges) {
+  TestMap m(128);
+  for (int64_t y = 0; y < m.size; ++y) m.block(64, y);  // a wall across the map
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  const int64_t start = m.cell(10, 60), goal = m.cell(120, 60);
+  ASSERT_FALSE(hpa.find(start, goal).has_value());
+  m.passCalls = 0;
+  EXPECT_FALSE(hpa.find(start, goal).has_value());
+  EXPECT_LE(m.passCalls, 1);  // the goal's own test, no search
+  // Another goal is searched for.
+  m.passCalls = 0;
+  EXPECT_FALSE(hpa.find(start, m.cell(120, 70)).has_value());
+  EXPECT_GT(m.passCalls, 1);
+
+  // A gap opens in the wall: the same question now has an answer.
+  m.open[m.cell(64, 100)] = 1;
+  hpa.markDirty(m.cell(64, 100));
+  const auto path = hpa.find(start, goal);
+  ASSERT_TRUE(path.has_value());
+  checkWalk(m, start, goal, *path);
+  EXPECT_EQ(crossing(m, start, *path, 64, false), 100);
+}
+
 TEST(Components, NumbersLandmassesInOrderOfTheirFirstCell) {
   const std::vector<std::string> rows = {
       "A~A~",  // the two A cells join through the row below
