@@ -1,7 +1,6 @@
 #include "ai/geography.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <vector>
 
@@ -21,74 +20,62 @@ const Land* Geo::land(int64_t id) const {
   return nullptr;
 }
 
-namespace {
-
-// The 4 neighbours left, right, up, down that lie on the map; -1 for the others.
-std::array<int64_t, 4> neighbours(int64_t size, int64_t cell) {
-  const int64_t cx = cell % size, cy = cell / size;
-  return {cx > 0 ? cell - 1 : -1, cx + 1 < size ? cell + 1 : -1, cy > 0 ? cell - size : -1,
-          cy + 1 < size ? cell + size : -1};
-}
-
-}  // namespace
-
-// One pass over the landmass of every cell (an Earth map has four million):
-// the seas touching home, every other landmass's size, and its cells beside
-// water, whose seas are judged once all of home's seas are known.
+// The coasts are known from the start (the water path finder lists every
+// cell beside water with the seas it faces, ascending), so the study reads
+// only them: the seas touching home, then every other landmass's cells beside
+// one of those seas, nearest the town centre first.
 Geo geography(const Think& t) {
   Geo geo;
   geo.home = t.landOf(t.home);
   const std::span<const uint16_t> mass = t.view.landmasses();
+  const std::span<const int64_t> sizes = t.view.landmassSizes();
+  const std::span<const Hpa::ShoreCell> coasts = t.view.coasts();
   const int64_t cells = std::min(t.size * t.size, static_cast<int64_t>(mass.size()));
+  auto landmassOf = [&](int64_t cell) {
+    return cell < cells ? mass[static_cast<std::size_t>(cell)] : kNoComponent;
+  };
   std::vector<bool> homeSea(kNoComponent + 1, false);
-  std::vector<int32_t> slot(kNoComponent, -1);  // landmass -> index in lands
-  std::vector<Land> lands;
-  std::vector<int64_t> coast;  // land cells of other landmasses beside some water, ascending
-  for (int64_t cell = 0; cell < cells; ++cell) {
-    const uint16_t m = mass[static_cast<std::size_t>(cell)];
-    if (m == kNoComponent) continue;
-    const bool home = m == geo.home;
-    if (!home) {
-      auto& index = slot[m];
-      if (index < 0) {
-        index = static_cast<int32_t>(lands.size());
-        lands.emplace_back().id = m;
-      }
-      lands[static_cast<std::size_t>(index)].cells += 1;
-    }
-    for (const int64_t n : neighbours(t.size, cell)) {
-      // Water has no landmass: a neighbour on one is no sea.
-      if (n < 0 || n >= cells || mass[static_cast<std::size_t>(n)] != kNoComponent) continue;
-      const int64_t sea = t.waterOf(n);
-      if (sea == kNoComponent) continue;
-      if (!home) {
-        coast.push_back(cell);
-        break;
-      }
-      homeSea[static_cast<std::size_t>(sea)] = true;
+  if (geo.home != kNoComponent) {
+    for (const Hpa::ShoreCell& coast : coasts) {
+      if (landmassOf(coast.cell) != geo.home) continue;
+      for (const uint16_t sea : coast.beside) homeSea[sea] = true;
     }
   }
+  homeSea[kNoComponent] = false;
   for (int64_t sea = 0; sea < kNoComponent; ++sea)
     if (homeSea[static_cast<std::size_t>(sea)]) geo.seas.push_back(sea);
 
+  // Only landmasses of 60 cells or more are worth a trip.
+  std::vector<int32_t> slot(kNoComponent, -1);  // landmass -> index in lands
+  std::vector<Land> lands;
   const int64_t centre = t.cellOf(t.tc);
   const int64_t tx = centre % t.size, ty = centre / t.size;
-  for (const int64_t cell : coast) {
-    Land& land = lands[static_cast<std::size_t>(slot[mass[static_cast<std::size_t>(cell)]])];
+  for (const Hpa::ShoreCell& coast : coasts) {
+    const uint16_t m = landmassOf(coast.cell);
+    if (m == kNoComponent || m == geo.home || m >= sizes.size() || sizes[m] < 60) continue;
+    const int64_t cell = coast.cell;
     const int64_t dx = cell % t.size - tx, dy = cell / t.size - ty;
     const int64_t d = dx * dx + dy * dy;
-    bool candidate = false;
-    for (const int64_t n : neighbours(t.size, cell)) {
-      const int64_t sea = n < 0 ? kNoComponent : t.waterOf(n);
-      if (sea == kNoComponent || !homeSea[static_cast<std::size_t>(sea)]) continue;
-      candidate = true;
-      const auto [it, fresh] = land.anchorOn.try_emplace(sea, Land::Anchor{cell, d});
+    Land* land = nullptr;
+    for (const uint16_t sea : coast.beside) {
+      if (!homeSea[sea]) continue;
+      if (!land) {
+        auto& index = slot[m];
+        if (index < 0) {
+          index = static_cast<int32_t>(lands.size());
+          lands.emplace_back().id = m;
+          lands.back().cells = sizes[m];
+        }
+        land = &lands[static_cast<std::size_t>(index)];
+      }
+      const auto [it, fresh] = land->anchorOn.try_emplace(sea, Land::Anchor{cell, d});
       if (!fresh && d < it->second.dist) it->second = {cell, d};
     }
-    if (candidate && d < land.anchorDist) land.anchor = cell, land.anchorDist = d;
+    if (land && d < land->anchorDist) land->anchor = cell, land->anchorDist = d;
   }
-  for (Land& land : lands)
-    if (land.anchor >= 0 && land.cells >= 60) geo.lands.push_back(std::move(land));
+  // In the order of the landmasses' ids, which is the order of their first cells.
+  std::sort(lands.begin(), lands.end(), [](const Land& a, const Land& b) { return a.id < b.id; });
+  geo.lands = std::move(lands);
   return geo;
 }
 

@@ -2,7 +2,7 @@
 // the first 18,000 ticks (30 game-minutes) for 2, 4 and 8 players on the
 // Earth and on a 384 random map. Reports game-seconds per wall-second and per
 // CPU-second, the worst tick and the worst think, the peak resident memory of
-// the match, and where the time went: the share of each phase of the step
+// the match, the time its start took, and where the time went: the share of each phase of the step
 // and of the computer players.
 //   quorvale-sim bench --benchmark_filter=Match/earth/8/
 #include <benchmark/benchmark.h>
@@ -65,6 +65,8 @@ void BM_Match(benchmark::State& state, bool onEarth) {
     const double cpuBefore = cpuSeconds();
     const auto began = std::chrono::steady_clock::now();
     const auto c = GameController::start(map, civs, kSeed, starts, VictoryCondition::conquest, {.computer = everyone});
+    const double loadWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double loadCpu = cpuSeconds() - cpuBefore;
     MatchStats stats;
     c->setProbe(&stats);
     while (c->sim().world.tick < kTicks && !c->sim().isOver()) c->advance(0.1);
@@ -79,6 +81,10 @@ void BM_Match(benchmark::State& state, bool onEarth) {
     state.counters["worst_tick_ms"] = static_cast<double>(stats.worstTickNanos()) / 1e6;
     state.counters["worst_tick_at"] = static_cast<double>(stats.worstTickAt());
     state.counters["worst_think_ms"] = static_cast<double>(worstThink) / 1e6;
+    // The match's start (setup, the two warm-up steps, the path finders'
+    // clusters) is part of the time above; on its own:
+    state.counters["load_s"] = loadWall;
+    state.counters["load_cpu_s"] = loadCpu;
     state.counters["peak_MB"] = static_cast<double>(peakMemoryBytes()) / (1 << 20);
     // Shares of the measured ticks: the computer players, then each phase of the step.
     const auto total = static_cast<double>(stats.tickNanos());

@@ -27,9 +27,17 @@ CivSim::CivSim(std::shared_ptr<const WorldMap> worldMap, bool debug_, int64_t se
       world(map.size, map.map->features(), seed, victory),
       hpa(map.size, [this](int64_t c) { return passable(c); },
           [this](int64_t c) { return map.land[static_cast<std::size_t>(c)] == 1; }),
-      debug(debug_) {
+      debug(debug_),
+      // Its shore is what the computer players know of the coasts.
+      hpaWater_(std::make_unique<Hpa>(
+          map.size, [this](int64_t c) { return sailable(c); },
+          [this](int64_t c) { return map.water[static_cast<std::size_t>(c)] == 1; }, true)) {
   mines.initDeposits();
   wildlife.initAnimals();
+  // Every cluster of both path finders is built while the match loads rather
+  // than in whichever tick first sends a unit across it.
+  hpa.buildAll();
+  hpaWater_->buildAll();
 }
 
 // ------------------------------------------------------------ framework face
@@ -106,16 +114,7 @@ bool CivSim::sailable(int64_t cell) const {
 
 void CivSim::markDirty(int64_t cell) {
   hpa.markDirty(cell);
-  if (hpaWater_) hpaWater_->markDirty(cell);
-}
-
-Hpa& CivSim::hpaWater() {
-  if (!hpaWater_) {
-    hpaWater_ = std::make_unique<Hpa>(
-        map.size, [this](int64_t c) { return sailable(c); },
-        [this](int64_t c) { return map.water[static_cast<std::size_t>(c)] == 1; });
-  }
-  return *hpaWater_;
+  hpaWater_->markDirty(cell);
 }
 
 void CivSim::release(int64_t unit) {

@@ -70,7 +70,9 @@ class CivSim {
   bool passable(int64_t cell) const;
   bool sailable(int64_t cell) const;
   void markDirty(int64_t cell);
-  Hpa& hpaWater();
+  // The path finder for ships, made with the simulation.
+  Hpa& hpaWater() { return *hpaWater_; }
+  const Hpa& hpaWater() const { return *hpaWater_; }
   void release(int64_t unit);
   std::vector<int64_t> ownUnits(int64_t player, const std::vector<int64_t>& ids) const;
   bool ownsBuilding(int64_t player, int64_t id) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "sim/errors.h"
@@ -87,7 +88,7 @@ std::vector<uint16_t> components(int64_t size, const CellTest& terrain) {
 
 // ---- Hpa --------------------------------------------------------------------
 
-Hpa::Hpa(int64_t size, CellTest pass, CellTest terrain)
+Hpa::Hpa(int64_t size, CellTest pass, CellTest terrain, bool withShore)
     : size_((checkSide(size), size)),
       clusters_((size + kClusterSide - 1) / kClusterSide),
       pass_(std::move(pass)),
@@ -103,6 +104,31 @@ Hpa::Hpa(int64_t size, CellTest pass, CellTest terrain)
       haveCluster_(clusters_ * clusters_, 0),
       slotBase_(clusters_ * clusters_, -1) {
   if (!pass_) throw ArgumentError("pass", "the cell test is empty");
+  for (const uint16_t id : components_) {
+    if (id == kNoComponent) continue;
+    if (id >= componentSizes_.size()) componentSizes_.resize(id + 1, 0);
+    componentSizes_[id] += 1;
+  }
+  if (!withShore) return;
+  for (int64_t y = 0; y < size_; ++y) {
+    const uint16_t* row = components_.data() + y * size_;
+    for (int64_t x = 0; x < size_; ++x) {
+      if (row[x] != kNoComponent) continue;
+      const std::array<uint16_t, 4> beside = {
+          x > 0 ? row[x - 1] : kNoComponent, x + 1 < size_ ? row[x + 1] : kNoComponent,
+          y > 0 ? row[x - size_] : kNoComponent, y + 1 < size_ ? row[x + size_] : kNoComponent};
+      if (beside[0] == kNoComponent && beside[1] == kNoComponent && beside[2] == kNoComponent &&
+          beside[3] == kNoComponent) {
+        continue;
+      }
+      shore_.push_back({static_cast<int32_t>(y * size_ + x), beside});
+    }
+  }
+}
+
+void Hpa::buildAll() {
+  rebuildDirty();
+  for (int64_t c = 0; c < clusters_ * clusters_; ++c) ensureCluster(c);
 }
 
 void Hpa::checkCell(int64_t cell, const char* name) const {
@@ -126,6 +152,7 @@ void Hpa::clusterBox(int64_t c, int64_t& minX, int64_t& minY, int64_t& maxX,
 
 void Hpa::markDirty(int64_t cell) {
   checkCell(cell, "cell");
+  ++changes_;
   const int64_t c = clusterOf(cell);
   if (!isDirty_[c]) {
     isDirty_[c] = 1;
@@ -224,15 +251,107 @@ void Hpa::ensureCluster(int64_t c) {
   }
   std::vector<int32_t>& dist = dist_[c];
   dist.assign(k * k, 0);
-  if (k >= 2) {
-    int64_t minX, minY, maxX, maxY;
-    clusterBox(c, minX, minY, maxX, maxY);
-    for (int64_t i = 0; i < k; ++i) {
-      search_.costsInto(nodes[i], nodes.data(), k, pass_, minX, minY, maxX, maxY,
-                        dist.data() + i * k);
+  if (k >= 2) clusterCosts(c, nodes, dist);
+  haveCluster_[c] = 1;
+}
+
+// The cost between every two nodes of a cluster inside it (-1 when one cannot
+// reach the other). Shortest costs do not depend on the order of a search, so
+// this may take its own: the cells are tested once into a small grid, an open
+// cluster's costs are its octile distances, and any other is flooded from
+// each node over the small grid.
+void Hpa::clusterCosts(int64_t c, const std::vector<int32_t>& nodes, std::vector<int32_t>& dist) {
+  int64_t minX, minY, maxX, maxY;
+  clusterBox(c, minX, minY, maxX, maxY);
+  const int64_t width = maxX - minX + 1, height = maxY - minY + 1;
+  const int64_t k = static_cast<int64_t>(nodes.size());
+  uint8_t open[kSide * kSide];
+  bool allOpen = true;
+  for (int64_t ly = 0; ly < height; ++ly) {
+    for (int64_t lx = 0; lx < width; ++lx) {
+      const bool pass = pass_((minY + ly) * size_ + minX + lx);
+      open[ly * width + lx] = pass ? 1 : 0;
+      allOpen = allOpen && pass;
     }
   }
-  haveCluster_[c] = 1;
+  if (allOpen) {
+    for (int64_t i = 0; i < k; ++i) {
+      for (int64_t j = 0; j < k; ++j) dist[i * k + j] = static_cast<int32_t>(octile(size_, nodes[i], nodes[j]));
+    }
+    return;
+  }
+  floodCost_.resize(kSide * kSide);
+  int32_t* cost = floodCost_.data();
+  auto localOf = [&](int64_t cell) { return (cell / size_ - minY) * width + (cell % size_ - minX); };
+  // Which node stands on each cell (-1 for none). When every node passes,
+  // costs are symmetric (a walk reversed costs the same), so the flood from
+  // node i only needs the nodes after it and stops once it has them all.
+  int8_t nodeOn[kSide * kSide];
+  std::fill(nodeOn, nodeOn + width * height, -1);
+  bool nodesPass = true;
+  for (int64_t j = 0; j < k; ++j) {
+    const int64_t at = localOf(nodes[j]);
+    nodeOn[at] = static_cast<int8_t>(j);
+    nodesPass = nodesPass && open[at];
+  }
+  const auto later = std::greater<uint32_t>();
+  for (int64_t i = 0; i < k; ++i) {
+    int32_t* row = dist.data() + i * k;
+    const int64_t from = localOf(nodes[i]);
+    if (!open[from]) {
+      // A node always passes; should one not, the general search knows how
+      // a start that fails the test is walked off.
+      search_.costsInto(nodes[i], nodes.data(), k, pass_, minX, minY, maxX, maxY, row);
+      continue;
+    }
+    const int64_t firstWanted = nodesPass ? i + 1 : 0;
+    int64_t wanted = k - firstWanted;
+    std::fill(cost, cost + width * height, -1);
+    // Heap entries are cost << 8 | local cell; an entry whose cost is no
+    // longer the cell's is stale, and a cell is final once popped with it.
+    floodHeap_.clear();
+    cost[from] = 0;
+    floodHeap_.push_back(static_cast<uint32_t>(from));
+    while (!floodHeap_.empty() && wanted > 0) {
+      std::pop_heap(floodHeap_.begin(), floodHeap_.end(), later);
+      const uint32_t item = floodHeap_.back();
+      floodHeap_.pop_back();
+      const int64_t at = item & 0xff;
+      const int32_t g = static_cast<int32_t>(item >> 8);
+      if (g != cost[at]) continue;
+      if (nodeOn[at] >= firstWanted) --wanted;
+      const int64_t x = at % width, y = at / width;
+      auto relax = [&](int64_t to, int32_t step) {
+        const int32_t d = g + step;
+        if (cost[to] >= 0 && cost[to] <= d) return;
+        cost[to] = d;
+        floodHeap_.push_back((static_cast<uint32_t>(d) << 8) | static_cast<uint32_t>(to));
+        std::push_heap(floodHeap_.begin(), floodHeap_.end(), later);
+      };
+      const bool e = x + 1 < width && open[at + 1];
+      const bool w = x > 0 && open[at - 1];
+      const bool s = y + 1 < height && open[at + width];
+      const bool n = y > 0 && open[at - width];
+      if (e) relax(at + 1, kStraightStep);
+      if (w) relax(at - 1, kStraightStep);
+      if (s) relax(at + width, kStraightStep);
+      if (n) relax(at - width, kStraightStep);
+      if (s && e && open[at + width + 1]) relax(at + width + 1, kDiagonalStep);
+      if (s && w && open[at + width - 1]) relax(at + width - 1, kDiagonalStep);
+      if (n && e && open[at - width + 1]) relax(at - width + 1, kDiagonalStep);
+      if (n && w && open[at - width - 1]) relax(at - width - 1, kDiagonalStep);
+    }
+    // Every wanted node was popped (its cost is final), or the flood ran dry
+    // without reaching it (its cost is still -1).
+    for (int64_t j = 0; j < k; ++j) {
+      if (j < firstWanted) {
+        row[j] = j == i ? 0 : dist[j * k + i];
+        continue;
+      }
+      const int64_t to = localOf(nodes[j]);
+      row[j] = open[to] ? cost[to] : -1;
+    }
+  }
 }
 
 int64_t Hpa::slotBase(int64_t c) {
@@ -263,6 +382,9 @@ bool Hpa::findInto(int64_t start, int64_t goal, bool localOnly, std::vector<int6
       (startComponent != kNoComponent && startComponent != goalComponent)) {
     return false;
   }
+  for (const Failed& f : failed_) {
+    if (f.start == start && f.goal == goal && f.localOnly == localOnly && f.changes == changes_) return false;
+  }
   rebuildDirty();
 
   const size_t mark = path.size();
@@ -275,11 +397,68 @@ bool Hpa::findInto(int64_t start, int64_t goal, bool localOnly, std::vector<int6
                          std::max(sy, gy) + kLocalMargin, kLocalExpansions, path)) {
       return true;
     }
-    if (localOnly) return false;
+    if (localOnly) {
+      rememberFailure(start, goal, localOnly);
+      return false;
+    }
   }
-  if (abstractFind(start, goal, path)) return true;
+  if (!shutIn(start, goal) && abstractFind(start, goal, path)) return true;
   path.resize(mark);
+  rememberFailure(start, goal, localOnly);
   return false;
+}
+
+void Hpa::rememberFailure(int64_t start, int64_t goal, bool localOnly) {
+  failed_[static_cast<std::size_t>(nextFailed_)] = Failed{start, goal, localOnly, changes_};
+  nextFailed_ = (nextFailed_ + 1) % kFailedKept;
+}
+
+bool Hpa::shutIn(int64_t start, int64_t goal) {
+  // Moves are side steps or diagonals past two passing side cells, so two
+  // cells are joined exactly when a chain of side steps joins them.
+  constexpr int kSetBits = 12;
+  constexpr int64_t kSetSize = int64_t{1} << kSetBits;
+  static_assert(kSetSize >= 4 * kPocketCells, "the set stays at most a quarter full");
+  if (pocketSet_.empty()) {
+    pocketSet_.assign(kSetSize, -1);
+    pocket_.reserve(kPocketCells);
+  }
+  pocket_.clear();
+  // The set's slot holding the cell, or the empty slot where it would go.
+  auto slotOf = [&](int64_t cell) {
+    uint64_t h = (static_cast<uint64_t>(cell) * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits);
+    while (pocketSet_[h] >= 0 && pocketSet_[h] != cell) h = (h + 1) & (kSetSize - 1);
+    return h;
+  };
+  // Inserts the cell; false when it was there already.
+  auto insert = [&](int64_t cell) {
+    const uint64_t h = slotOf(cell);
+    if (pocketSet_[h] == cell) return false;
+    pocketSet_[h] = static_cast<int32_t>(cell);
+    return true;
+  };
+  bool enclosed = true;
+  insert(goal);
+  pocket_.push_back(static_cast<int32_t>(goal));
+  for (size_t head = 0; enclosed && head < pocket_.size(); ++head) {
+    const int64_t c = pocket_[head];
+    const int64_t x = c % size_, y = c / size_;
+    const int64_t next[4] = {x > 0 ? c - 1 : -1, x + 1 < size_ ? c + 1 : -1, y > 0 ? c - size_ : -1,
+                             y + 1 < size_ ? c + size_ : -1};
+    for (const int64_t n : next) {
+      if (n < 0) continue;
+      if (n == start || static_cast<int64_t>(pocket_.size()) == kPocketCells) {
+        enclosed = false;
+        break;
+      }
+      if (!pass_(n) || !insert(n)) continue;
+      pocket_.push_back(static_cast<int32_t>(n));
+    }
+  }
+  // Emptied newest first: the cells a probe for a cell passes over came
+  // before it, so they are all still there when it is looked for.
+  for (auto it = pocket_.rbegin(); it != pocket_.rend(); ++it) pocketSet_[slotOf(*it)] = -1;
+  return enclosed;
 }
 
 bool Hpa::abstractFind(int64_t start, int64_t goal, std::vector<int64_t>& path) {

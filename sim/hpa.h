@@ -1,11 +1,14 @@
 // Hierarchical path finding. The map is cut into 16 x 16 clusters; neighbouring
 // clusters are joined through entrance cells on their shared edges, long routes
 // are planned over that small graph and then refined cluster by cluster with
-// GridSearch. Cluster data is built only when a search needs it and forgotten
-// when the cells under it change (markDirty), so placing a building costs a few
-// clusters' work at the next search, not a rebuild of the map.
+// GridSearch. Cluster data is built when a search needs it (or all at once by
+// buildAll, while a match loads) and forgotten when the cells under it change
+// (markDirty), so placing a building costs a few clusters' work at the next
+// search, not a rebuild of the map. A cluster's data depends only on the cells
+// under it, so when it is built never changes a path.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -31,11 +34,21 @@ class Hpa {
   static constexpr int64_t kLocalMargin = 16;
   static constexpr int64_t kLocalExpansions = 20000;
   static constexpr int64_t kAbstractClosedCap = 12000;
+  // Before planning over the clusters, the cells joined to the goal are
+  // counted up to this many: a goal shut in a smaller pocket without the
+  // start (a clearing in a forest, a yard walled in) cannot be reached, which
+  // the search over the clusters would learn only after its full budget.
+  static constexpr int64_t kPocketCells = 1024;
 
   // `pass` is the cell test paths must satisfy (it may change over time, with
   // markDirty for the cells that changed); `terrain` only sorts cells into
   // landmasses, once, here.
-  Hpa(int64_t size, CellTest pass, CellTest terrain);
+  Hpa(int64_t size, CellTest pass, CellTest terrain, bool withShore = false);
+
+  // Builds every cluster's entrances and in-cluster costs now, so that no
+  // later search pays for the clusters it crosses first. The paths found are
+  // the same either way.
+  void buildAll();
 
   // The cell's passability changed: its cluster is rebuilt at the next find.
   void markDirty(int64_t cell);
@@ -50,6 +63,20 @@ class Hpa {
 
   int64_t clusterOf(int64_t cell) const;
   const std::vector<uint16_t>& components() const { return components_; }
+  // Cells per component, by id.
+  const std::vector<int64_t>& componentSizes() const { return componentSizes_; }
+
+  // A cell outside every component with at least one neighbour inside one,
+  // and the components of its neighbours left, right, up and down
+  // (kNoComponent off the map or outside every component).
+  struct ShoreCell {
+    int32_t cell;
+    std::array<uint16_t, 4> beside;
+  };
+  // Every such cell, ascending; made with the finder when `withShore` is set
+  // (for the water finder: the land along every coast and the seas it faces),
+  // else empty.
+  const std::vector<ShoreCell>& shore() const { return shore_; }
   int64_t size() const { return size_; }
 
  private:
@@ -67,11 +94,16 @@ class Hpa {
   void rebuildDirty();
   void ensureBorders(int64_t c);
   void ensureCluster(int64_t c);
+  void clusterCosts(int64_t c, const std::vector<int32_t>& nodes, std::vector<int32_t>& dist);
   void scanEdge(int64_t first, int64_t along, int64_t across, int64_t length,
                 std::vector<int32_t>& out);
   void clusterBox(int64_t c, int64_t& minX, int64_t& minY, int64_t& maxX, int64_t& maxY) const;
   int64_t slotBase(int64_t c);
   bool abstractFind(int64_t start, int64_t goal, std::vector<int64_t>& path);
+  // True when the goal's region (passing cells joined side to side, the
+  // start counted as passing) has at most kPocketCells cells and not the start.
+  bool shutIn(int64_t start, int64_t goal);
+  void rememberFailure(int64_t start, int64_t goal, bool localOnly);
   void checkCell(int64_t cell, const char* name) const;
 
   int64_t size_;
@@ -79,6 +111,8 @@ class Hpa {
   CellTest pass_;
   GridSearch search_;
   std::vector<uint16_t> components_;
+  std::vector<int64_t> componentSizes_;
+  std::vector<ShoreCell> shore_;
 
   std::vector<uint8_t> isDirty_;
   std::vector<int32_t> dirty_;
@@ -106,6 +140,25 @@ class Hpa {
   std::vector<int32_t> startCosts_;
   std::vector<int32_t> exitCosts_;
   std::vector<int32_t> route_;
+  // The last searches that found nothing, with the count of markDirty calls
+  // at the time: until a cell changes, asking again gives nothing again. A
+  // unit that cannot get round an obstacle may ask for the same cells many
+  // times over.
+  struct Failed {
+    int64_t start = -1, goal = -1;
+    bool localOnly = false;
+    uint64_t changes = 0;
+  };
+  static constexpr int64_t kFailedKept = 32;
+  std::array<Failed, kFailedKept> failed_{};
+  int64_t nextFailed_ = 0;
+  uint64_t changes_ = 0;
+  // Scratch of shutIn: the cells found, in order, and an open-addressing set of them.
+  std::vector<int32_t> pocket_;
+  std::vector<int32_t> pocketSet_;
+  // Scratch of clusterCosts: one cluster's cells and the flood's heap.
+  std::vector<int32_t> floodCost_;
+  std::vector<uint32_t> floodHeap_;
 };
 
 }  // namespace qv

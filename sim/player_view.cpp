@@ -219,10 +219,33 @@ std::vector<CorpseView> PlayerView::corpses() const {
   return out;
 }
 
+// canSee for every entity, with what is the same for all of them (the
+// player's fog layers, the tick's stamp) looked up once: a computer player
+// asks at every think, and a large match has thousands of entities.
 std::vector<int64_t> PlayerView::entities() const {
+  const World& w = world();
   std::vector<int64_t> out;
-  for (int64_t i = 0; i < world().entityCount(); ++i)
-    if (canSee(i)) out.push_back(i);
+  const PlayerState* mine = w.isPlayer(player_) ? &me() : nullptr;
+  const uint16_t stamp = fogStamp(w.tick);
+  const int64_t cells = w.size * w.size;
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    const int64_t kind = w.kind[i];
+    if (kind == kinds::dead || (kind == kinds::unit && w.container[i] >= 0)) continue;
+    if (w.owner[i] == player_ || reveal_) {
+      out.push_back(i);
+      continue;
+    }
+    if (!mine) continue;  // nobody's fog: nothing of others is in view
+    const int64_t cx = w.x[i] / kCellUnits, cy = w.y[i] / kCellUnits;  // as cellAt
+    if (cx < 0 || cy < 0 || cx >= w.size || cy >= w.size) continue;
+    bool seen = false;
+    if (kind == kinds::unit) {
+      seen = mine->visible.getUV(cx, cy) == stamp;
+    } else {
+      w.forFootprint(i, [&](int64_t c) { seen = seen || (c >= 0 && c < cells && mine->explored.get(c) == 1); });
+    }
+    if (seen) out.push_back(i);
+  }
   return out;
 }
 
@@ -269,6 +292,10 @@ int64_t PlayerView::landmassOf(int64_t cell) const {
 }
 
 std::span<const uint16_t> PlayerView::landmasses() const { return sim_->hpa.components(); }
+
+std::span<const int64_t> PlayerView::landmassSizes() const { return sim_->hpa.componentSizes(); }
+
+std::span<const Hpa::ShoreCell> PlayerView::coasts() const { return sim_->hpaWater().shore(); }
 
 bool PlayerView::sameLandmass(int64_t a, int64_t b) const {
   const int64_t la = landmassOf(a);

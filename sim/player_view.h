@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/hpa.h"
 #include "sim/world.h"
 
 namespace qv {
@@ -144,6 +145,11 @@ class PlayerView {
   bool sameLandmass(int64_t a, int64_t b) const;
   // landmassOf for every cell of the map, in cell order (terrain everyone knows).
   std::span<const uint16_t> landmasses() const;
+  // The cells of each landmass, by id.
+  std::span<const int64_t> landmassSizes() const;
+  // The cells beside water, ascending, with the water bodies (the water path
+  // finder's components) to their left, right, top and bottom.
+  std::span<const Hpa::ShoreCell> coasts() const;
 
  private:
   const World& world() const;

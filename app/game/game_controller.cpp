@@ -65,12 +65,11 @@ std::unique_ptr<GameController> GameController::start(std::shared_ptr<const Worl
   }
   // The joins are queued for tick 1: after two steps every player is in
   // place. Every client of a match does the same, so all start from tick 2.
+  // (The simulation itself builds both path finders' clusters and the list
+  // of coasts the computer players study as it is made, so that their cost
+  // belongs to loading rather than to the first tick that needs them.)
   c->sim_->step();
   c->sim_->step();
-  // The water path finder is made on first use; on a large map that takes
-  // tens of milliseconds, which belong to loading rather than to whichever
-  // tick first asks (a computer player's first think, the first ship).
-  c->sim_->hpaWater();
   c->snapshot();
   return c;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -375,6 +376,148 @@ TEST(Hpa, WarmSearchesAllocateNothing) {
   EXPECT_TRUE(farFound);
   EXPECT_TRUE(nearFound);
   EXPECT_EQ(gAllocations, 0);
+}
+
+// Cluster data is a function of the cells under it: building every cluster
+// while a match loads must give exactly the paths that building each one at
+// the first search that needs it gives, also once cells have changed.
+TEST(Hpa, BuildingEveryClusterAtOnceFindsTheSamePaths) {
+  // 50 is not a multiple of 16: the last cluster row and column are narrower.
+  for (const int64_t size : {int64_t{50}, int64_t{96}}) {
+    Lcg rng{static_cast<uint64_t>(size)};
+    TestMap m(size);
+    for (int64_t c = 0; c < size * size; ++c) {
+      const int64_t roll = rng.below(100);
+      if (roll < 4) m.open[c] = m.land[c] = 0;  // water
+      else if (roll < 22) m.open[c] = 0;         // trees, buildings
+    }
+    Hpa lazy(m.size, m.pass(), m.terrain());
+    Hpa eager(m.size, m.pass(), m.terrain());
+    eager.buildAll();
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 40; ++i) {
+        const int64_t start = rng.below(size * size), goal = rng.below(size * size);
+        SCOPED_TRACE("size " + std::to_string(size) + " round " + std::to_string(round) + " from " +
+                     std::to_string(start) + " to " + std::to_string(goal));
+        const auto expected = lazy.find(start, goal);
+        const auto path = eager.find(start, goal);
+        ASSERT_EQ(path.has_value(), expected.has_value());
+        if (path) EXPECT_EQ(*path, *expected);
+      }
+      // Buildings go up and come down between the rounds.
+      for (int j = 0; j < 30; ++j) {
+        const int64_t c = rng.below(size * size);
+        if (!m.land[c]) continue;
+        m.open[c] = m.open[c] ? 0 : 1;
+        lazy.markDirty(c);
+        eager.markDirty(c);
+      }
+    }
+  }
+}
+
+TEST(Hpa, KeepsTheSizeOfEveryComponentAndOnRequestItsShore) {
+  // '~' is outside every component; A and B are components 0 and 1.
+  const std::vector<std::string> rows = {
+      "AA~~",
+      "A~~B",
+      "~~~B",
+      "~~~~",
+  };
+  const int64_t size = 4;
+  auto inside = [&](int64_t c) { return rows[c / size][c % size] != '~'; };
+  auto pass = [](int64_t) { return true; };
+  const Hpa plain(size, pass, inside);
+  EXPECT_EQ(plain.componentSizes(), (std::vector<int64_t>{3, 2}));
+  EXPECT_TRUE(plain.shore().empty());
+
+  const Hpa withShore(size, pass, inside, true);
+  constexpr uint16_t no = kNoComponent;
+  struct Expected {
+    int32_t cell;
+    std::array<uint16_t, 4> beside;  // left, right, up, down
+  };
+  const Expected expected[] = {
+      {2, {0, no, no, no}},   // right of A's top row
+      {3, {no, no, no, 1}},   // above B, on the map's edge
+      {5, {0, no, 0, no}},    // below A and right of it
+      {6, {no, 1, no, no}},   // left of B
+      {8, {no, no, 0, no}},   // below A's second row
+      {10, {no, 1, no, no}},  // left of B's lower cell
+      {15, {no, no, 1, no}},  // below B, at the map's corner
+  };
+  ASSERT_EQ(withShore.shore().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE("shore cell " + std::to_string(i));
+    EXPECT_EQ(withShore.shore()[i].cell, expected[i].cell);
+    EXPECT_EQ(withShore.shore()[i].beside, expected[i].beside);
+  }
+}
+
+// A goal in a pocket shut off from the start is refused by counting the
+// pocket's cells, before any planning over the clusters; a pocket the start
+// stands in, or one with a gap, is searched as usual.
+TEST(Hpa, AGoalShutInASmallPocketIsRefusedWithoutPlanning) {
+  struct Case {
+    const char* name;
+    int64_t width, height;  // the yard inside its wall, which is one cell thick
+    bool gap;               // a cell of the wall is left open
+    bool startInside;       // the start stands at the yard's first cell, on a foundation
+    bool found;
+  };
+  const Case cases[] = {
+      {"small yard, start outside", 6, 6, false, false, false},
+      {"small yard with a gap", 6, 6, true, false, true},
+      {"long corridor, start on a foundation at its other end", 40, 1, false, true, true},
+      {"yard larger than the count", 40, 40, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMap m(256);
+    const int64_t x0 = 150, y0 = 150;  // the yard's first cell
+    for (int64_t y = y0 - 1; y <= y0 + c.height; ++y) {
+      for (int64_t x = x0 - 1; x <= x0 + c.width; ++x) {
+        if (x == x0 - 1 || y == y0 - 1 || x == x0 + c.width || y == y0 + c.height) m.block(x, y);
+      }
+    }
+    if (c.gap) m.open[m.cell(x0 - 1, y0 + 2)] = 1;
+    const int64_t goal = m.cell(x0 + c.width - 1, y0 + c.height - 1);
+    const int64_t start = c.startInside ? m.cell(x0, y0) : m.cell(10, 10);
+    if (c.startInside) m.block(x0, y0);
+    Hpa hpa(m.size, m.pass(), m.terrain());
+    m.passCalls = 0;
+    const auto path = hpa.find(start, goal);
+    ASSERT_EQ(path.has_value(), c.found);
+    if (path) checkWalk(m, start, goal, *path);
+    // Refused after testing the yard and its wall, not the clusters on the way.
+    const int64_t walled = (c.width + 2) * (c.height + 2);
+    if (!c.found && c.width * c.height <= Hpa::kPocketCells) EXPECT_LE(m.passCalls, 4 * walled);
+  }
+}
+
+// A unit that cannot get somewhere may ask again and again: a search that
+// found nothing is not run again until some cell changes, and then it is.
+TEST(Hpa, ASearchThatFoundNothingIsNotRepeatedUntilACellChanges) {
+  TestMap m(128);
+  for (int64_t y = 0; y < m.size; ++y) m.block(64, y);  // a wall across the map
+  Hpa hpa(m.size, m.pass(), m.terrain());
+  const int64_t start = m.cell(10, 60), goal = m.cell(120, 60);
+  ASSERT_FALSE(hpa.find(start, goal).has_value());
+  m.passCalls = 0;
+  EXPECT_FALSE(hpa.find(start, goal).has_value());
+  EXPECT_LE(m.passCalls, 1);  // the goal's own test, no search
+  // Another goal is searched for.
+  m.passCalls = 0;
+  EXPECT_FALSE(hpa.find(start, m.cell(120, 70)).has_value());
+  EXPECT_GT(m.passCalls, 1);
+
+  // A gap opens in the wall: the same question now has an answer.
+  m.open[m.cell(64, 100)] = 1;
+  hpa.markDirty(m.cell(64, 100));
+  const auto path = hpa.find(start, goal);
+  ASSERT_TRUE(path.has_value());
+  checkWalk(m, start, goal, *path);
+  EXPECT_EQ(crossing(m, start, *path, 64, false), 100);
 }
 
 TEST(Components, NumbersLandmassesInOrderOfTheirFirstCell) {
