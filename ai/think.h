@@ -74,6 +74,9 @@ struct Think {
   int64_t landOf(int64_t cell) const { return view.landmassOf(cell); }
   int64_t waterOf(int64_t cell) const;
   bool onHome(int64_t cell) const;
+  // The landmass a building stands on: that of its besideCell (a dock's
+  // centre may be water). Kept for the rest of the think.
+  int64_t buildingLand(int64_t building);
 
  private:
   std::set<int64_t> builders_;
@@ -82,6 +85,7 @@ struct Think {
   std::map<int64_t, int64_t> mineWorkers_;
   std::vector<int64_t> unitCells_;  // sorted; filled at the first unitOn
   bool haveUnitCells_ = false;
+  std::map<int64_t, int64_t> buildingLand_;
 };
 
 // The same order to the same unit is not sent again within this many ticks:
