@@ -5,6 +5,7 @@
 #include "ai/gatherers.h"
 #include "ai/geography.h"
 #include "ai/places.h"
+#include "ai/ring.h"
 #include "sim/fixed.h"
 
 namespace qv {
@@ -36,6 +37,94 @@ void moveTo(Think& t, std::vector<int64_t> units, int64_t cell) {
   t.issue(MoveUnits{std::move(units), cellCentre(cell % t.size), cellCentre(cell / t.size), Formation::box, false});
 }
 
+bool dockInBody(const Think& t, int64_t dock, int64_t body) {
+  const int64_t n = buildingType(buildings::dock).size;
+  const int64_t left = (t.view.x(dock) - n * kHalfCell) / kCellUnits, top = (t.view.y(dock) - n * kHalfCell) / kCellUnits;
+  for (int64_t y = top; y < top + n; ++y)
+    for (int64_t x = left; x < left + n; ++x)
+      if (t.onMap(x, y) && t.waterOf(y * t.size + x) == body) return true;
+  return false;
+}
+
+// Passengers board from the first cell that can be walked on (land, no
+// tree, bush or game, no visible building) in rings 0 to 3 around the ship:
+// a ship off a narrow strait can have that cell on the far shore, where
+// nobody from home can get.
+bool boardsFromHome(const Think& t, int64_t cell) {
+  const int64_t cx = cell % t.size, cy = cell / t.size;
+  int64_t shore = -1;
+  for (int64_t r = 0; r <= 3 && shore < 0; ++r)
+    forRingOffsets(r, [&](int64_t dx, int64_t dy) {
+      if (!t.onMap(cx + dx, cy + dy)) return false;
+      const int64_t c = (cy + dy) * t.size + cx + dx;
+      const int64_t f = t.view.feature(c);
+      if (t.landOf(c) == kNoComponent || f == features::tree || f == features::berries || f == features::hunt ||
+          t.view.occupant(c) >= 0)
+        return false;
+      shore = c;
+      return true;
+    });
+  return shore >= 0 && t.onHome(shore);
+}
+
+// Where the transport waits for its passengers and comes back to: the first
+// cell of the ship's own water with no visible building that passengers
+// board from home land, searched in rings 1 to 30 around the first of
+// tripUnits (if it is on the map), else rings 1 to 6 around the town
+// centre's besideCell, else rings 1 to 6 around the besideCell of each
+// complete own dock on that water, in id order; -1 if none.
+int64_t pickupPoint(const Think& t) {
+  const int64_t body = t.waterOf(t.cellOf(t.ai.tripShip));
+  if (body == kNoComponent) return -1;
+  const auto around = [&](int64_t centre, int64_t rings) {
+    if (centre < 0) return int64_t{-1};
+    const int64_t cx = centre % t.size, cy = centre / t.size;
+    int64_t found = -1;
+    for (int64_t r = 1; r <= rings && found < 0; ++r)
+      forRingOffsets(r, [&](int64_t dx, int64_t dy) {
+        if (!t.onMap(cx + dx, cy + dy)) return false;
+        const int64_t c = (cy + dy) * t.size + cx + dx;
+        if (t.waterOf(c) != body || t.view.occupant(c) >= 0 || !boardsFromHome(t, c)) return false;
+        found = c;
+        return true;
+      });
+    return found;
+  };
+  // Near the passengers first: trees and buildings may cut the water by the
+  // town centre off from where they stand.
+  for (const int64_t u : t.ai.tripUnits) {
+    if (!t.view.isUnit(u) || t.inside(u)) continue;
+    const int64_t found = around(t.cellOf(u), 30);
+    if (found >= 0) return found;
+    break;
+  }
+  const int64_t near = t.tc < 0 ? -1 : around(besideCell(t, t.tc), 6);
+  if (near >= 0) return near;
+  for (const int64_t d : t.ownBuildings(buildings::dock)) {
+    if (!t.view.isComplete(d) || !dockInBody(t, d, body)) continue;
+    const int64_t found = around(besideCell(t, d), 6);
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+// The transport comes to its passengers: one lying idle more than 6 cells
+// from its pickup point is sent there (not again to the same point within
+// 300 ticks). Left off another shore, it would wait for
+// passengers who cannot walk to it.
+void fetch(Think& t) {
+  const int64_t ship = t.ai.tripShip;
+  if (t.view.order(ship) != orders::idle || t.view.moving(ship)) return;
+  const int64_t pickup = pickupPoint(t);
+  if (pickup < 0) return;
+  const int64_t px = cellCentre(pickup % t.size), py = cellCentre(pickup / t.size);
+  if (isqrt(dist2(t.view.x(ship), t.view.y(ship), px, py)) <= kGuardRange) return;
+  const auto sent = t.ai.lastSent.find(ship);
+  if (sent != t.ai.lastSent.end() && sent->second.cell == pickup && t.now - sent->second.tick < kResend) return;
+  moveTo(t, {ship}, pickup);
+  t.ai.lastSent[ship] = {pickup, t.now};
+}
+
 void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military) {
   t.issue(Board{units, t.ai.tripShip});
   t.ai.tripUnits = std::move(units);
@@ -43,6 +132,7 @@ void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military
   t.ai.tripMilitary = military;
   t.ai.tripState = 1;
   t.ai.tripSince = t.now;
+  fetch(t);
 }
 
 // State 0: up to 6 villagers, and soldiers up to 9 when at least 3 go.
@@ -82,6 +172,7 @@ void boarding(Think& t, const Geo& geo, int64_t sea) {
   });
   const int64_t waited = t.now - t.ai.tripSince;
   if (aboard == 0 || (walking && waited < 451)) {
+    if (aboard == 0) fetch(t);
     if (aboard == 0 && waited > 600) {  // nobody came: give up
       t.ai.tripState = 0;
       t.ai.tripUnits.clear();
@@ -108,10 +199,12 @@ void sailing(Think& t, const Geo& geo, int64_t sea) {
     return t.view.isUnit(u) && t.view.owner(u) == t.ai.player && !t.inside(u) &&
            t.landOf(t.cellOf(u)) == t.ai.tripLand;
   });
+  // A ferried wave records nothing: soldiers may fall on the beach, and a
+  // land given up on would never be attacked again.
   std::vector<int64_t>& record = landed ? t.ai.claimedLands : t.ai.failedLands;
-  if ((!landed || !t.ai.tripMilitary) && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
+  if (!t.ai.tripMilitary && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
   t.ai.tripUnits.clear();
-  const int64_t back = waterNear(t, besideCell(t, t.tc));
+  const int64_t back = pickupPoint(t);
   if (back >= 0) moveTo(t, {t.ai.tripShip}, back);
   t.ai.tripState = 3;
   t.ai.tripSince = t.now;
@@ -137,14 +230,6 @@ void trip(Think& t, const Geo& geo, int64_t target, int64_t sea) {
   }
 }
 
-bool dockInBody(const Think& t, int64_t dock, int64_t body) {
-  const int64_t n = buildingType(buildings::dock).size;
-  const int64_t left = (t.view.x(dock) - n * kHalfCell) / kCellUnits, top = (t.view.y(dock) - n * kHalfCell) / kCellUnits;
-  for (int64_t y = top; y < top + n; ++y)
-    for (int64_t x = left; x < left + n; ++x)
-      if (t.onMap(x, y) && t.waterOf(y * t.size + x) == body) return true;
-  return false;
-}
 
 // Idle galleys attack enemy ships and docks on their own water, else keep
 // guard off the land being settled (or home); never an order across water

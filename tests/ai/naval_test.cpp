@@ -154,6 +154,50 @@ TEST(AiNaval, ALandIsClaimedOnlyWhenSomeoneOfTheTripStandsOnIt) {
   }
 }
 
+TEST(AiNaval, TheTransportComesToWaterItsPassengersCanBoardFrom) {
+  // Sea A's nearest cell to the first passenger (1, 46) whose boarding cell
+  // lies on home land is (16, 30), 16 rings away.
+  struct Case {
+    int64_t shipX, shipY;
+    bool sent;
+  };
+  for (const Case& k : {Case{28, 5, true}, Case{18, 28, false}}) {
+    Coast c(14);
+    const int64_t ship = c.unit(units::transport, k.shipX, k.shipY);
+    // The first think takes the transport for trips and starts one.
+    bool sent = false;
+    for (const MoveUnits& m : commandsOf<MoveUnits>(c.think()))
+      if (m.units == std::vector<int64_t>{ship}) {
+        sent = true;
+        EXPECT_EQ(std::pair(m.x, m.y), std::pair(cellCentre(16), cellCentre(30)));
+        EXPECT_FALSE(m.attackMove);
+      }
+    EXPECT_EQ(sent, k.sent) << k.shipX;
+    ASSERT_EQ(c.state().tripState, 1);
+    ASSERT_EQ(c.state().tripUnits.front(), c.people[0]);
+    // Still idle there and nobody aboard: not sent again within 300 ticks.
+    c.w.tick = 290;
+    EXPECT_EQ(countOf<MoveUnits>(c.think()), 0) << k.shipX;
+    c.w.tick = 300;
+    EXPECT_EQ(countOf<MoveUnits>(c.think()), k.sent ? 1 : 0) << k.shipX;
+  }
+}
+
+TEST(AiNaval, AFerriedWaveThatLandsNobodyGivesUpNoLand) {
+  Coast c(14);
+  c.unit(units::transport, 20, 12);
+  c.think();
+  const int64_t east = c.land(40, 5);
+  c.state().tripState = 2;
+  c.state().tripLand = east;
+  c.state().tripMilitary = true;
+  c.state().tripUnits = {c.people[0]};  // put down at home
+  c.think();
+  EXPECT_EQ(c.state().tripState, 3);
+  EXPECT_TRUE(c.state().failedLands.empty());
+  EXPECT_TRUE(c.state().claimedLands.empty());
+}
+
 TEST(AiNaval, ATripTakesAtMostSixVillagersAndNineUnitsAndNoSoldiersForTwo) {
   Coast c(14);
   const int64_t ship = c.unit(units::transport, 20, 12);
