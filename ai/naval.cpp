@@ -18,6 +18,10 @@ constexpr int64_t kSettlers = 12;
 constexpr int64_t kMaxClaims = 4;
 constexpr int64_t kGuardRange = 6 * kCellUnits;
 constexpr int64_t kGalleyReach = 40 * kCellUnits;
+constexpr int64_t kPatrolDraws = 16;
+// Transports sailing with the trip ship on a ferried wave, and transports kept
+// when an enemy starts overseas.
+constexpr int64_t kFleet = 2, kTransports = 3;
 constexpr Cost kDockCost = {0, 150, 0, 0};
 
 bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -27,10 +31,6 @@ bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.beg
 int64_t landing(const Land& land, int64_t sea) {
   if (const Land::Anchor* a = land.anchorFor(sea)) return a->cell;
   return land.anchor;
-}
-
-void unloadAt(Think& t, int64_t cell) {
-  t.issue(Unload{t.ai.tripShip, cellCentre(cell % t.size), cellCentre(cell / t.size)});
 }
 
 void moveTo(Think& t, std::vector<int64_t> units, int64_t cell) {
@@ -73,8 +73,8 @@ bool boardsFromHome(const Think& t, int64_t cell) {
 // tripUnits (if it is on the map), else rings 1 to 6 around the town
 // centre's besideCell, else rings 1 to 6 around the besideCell of each
 // complete own dock on that water, in id order; -1 if none.
-int64_t pickupPoint(const Think& t) {
-  const int64_t body = t.waterOf(t.cellOf(t.ai.tripShip));
+int64_t pickupPoint(const Think& t, int64_t ship) {
+  const int64_t body = t.waterOf(t.cellOf(ship));
   if (body == kNoComponent) return -1;
   const auto around = [&](int64_t centre, int64_t rings) {
     if (centre < 0) return int64_t{-1};
@@ -112,10 +112,9 @@ int64_t pickupPoint(const Think& t) {
 // from its pickup point is sent there (not again to the same point within
 // 300 ticks). Left off another shore, it would wait for
 // passengers who cannot walk to it.
-void fetch(Think& t) {
-  const int64_t ship = t.ai.tripShip;
+void fetch(Think& t, int64_t ship) {
   if (t.view.order(ship) != orders::idle || t.view.moving(ship)) return;
-  const int64_t pickup = pickupPoint(t);
+  const int64_t pickup = pickupPoint(t, ship);
   if (pickup < 0) return;
   const int64_t px = cellCentre(pickup % t.size), py = cellCentre(pickup / t.size);
   if (isqrt(dist2(t.view.x(ship), t.view.y(ship), px, py)) <= kGuardRange) return;
@@ -125,14 +124,42 @@ void fetch(Think& t) {
   t.ai.lastSent[ship] = {pickup, t.now};
 }
 
-void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military) {
-  t.issue(Board{units, t.ai.tripShip});
+// Every transport of the current trip: the trip ship, then its fleet.
+std::vector<int64_t> tripShips(const Think& t) {
+  std::vector<int64_t> ships{t.ai.tripShip};
+  ships.insert(ships.end(), t.ai.tripFleet.begin(), t.ai.tripFleet.end());
+  return ships;
+}
+
+int64_t aboardAll(const Think& t) {
+  int64_t n = 0;
+  for (const int64_t s : tripShips(t)) n += t.view.passengers(s);
+  return n;
+}
+
+// `fleet`: other transports, each boarded by the next 10 of units.
+void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military, std::vector<int64_t> fleet = {}) {
+  const std::size_t first = std::min<std::size_t>(units.size(), kFerryUnits);
+  t.issue(Board{std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(first)), t.ai.tripShip});
+  t.ai.tripFleet.clear();
+  for (std::size_t k = 0, from = first; k < fleet.size() && from < units.size(); ++k, from += kFerryUnits) {
+    const std::size_t to = std::min<std::size_t>(units.size(), from + kFerryUnits);
+    t.issue(Board{std::vector<int64_t>(units.begin() + static_cast<std::ptrdiff_t>(from),
+                                       units.begin() + static_cast<std::ptrdiff_t>(to)),
+                  fleet[k]});
+    t.ai.tripFleet.push_back(fleet[k]);
+  }
   t.ai.tripUnits = std::move(units);
   t.ai.tripLand = land;
   t.ai.tripMilitary = military;
   t.ai.tripState = 1;
   t.ai.tripSince = t.now;
-  fetch(t);
+  for (const int64_t s : tripShips(t)) fetch(t, s);
+}
+
+void unloadAll(Think& t, int64_t cell) {
+  for (const int64_t s : tripShips(t))
+    if (t.view.passengers(s) > 0) t.issue(Unload{s, cellCentre(cell % t.size), cellCentre(cell / t.size)});
 }
 
 // State 0: up to 6 villagers, and soldiers up to 9 when at least 3 go.
@@ -166,29 +193,31 @@ void boarding(Think& t, const Geo& geo, int64_t sea) {
     t.ai.tripState = 0;
     return;
   }
-  const int64_t aboard = t.view.passengers(t.ai.tripShip);
+  const int64_t aboard = aboardAll(t);
   const bool walking = std::any_of(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), [&](int64_t u) {
     return t.view.order(u) == orders::board && !t.view.aboard(u);
   });
   const int64_t waited = t.now - t.ai.tripSince;
   if (aboard == 0 || (walking && waited < 451)) {
-    if (aboard == 0) fetch(t);
+    if (aboard == 0)
+      for (const int64_t s : tripShips(t)) fetch(t, s);
     if (aboard == 0 && waited > 600) {  // nobody came: give up
       t.ai.tripState = 0;
       t.ai.tripUnits.clear();
+      t.ai.tripFleet.clear();
     }
     return;
   }
-  unloadAt(t, landing(*land, sea));
+  unloadAll(t, landing(*land, sea));
   t.ai.tripState = 2;
   t.ai.tripSince = t.now;
 }
 
 void sailing(Think& t, const Geo& geo, int64_t sea) {
   const Land* land = geo.land(t.ai.tripLand);
-  if (t.view.passengers(t.ai.tripShip) > 0) {
+  if (aboardAll(t) > 0) {
     if (t.now - t.ai.tripSince >= 1201 && land) {  // still aboard: try again
-      unloadAt(t, landing(*land, sea));
+      unloadAll(t, landing(*land, sea));
       t.ai.tripSince = t.now;
     }
     return;
@@ -204,8 +233,11 @@ void sailing(Think& t, const Geo& geo, int64_t sea) {
   std::vector<int64_t>& record = landed ? t.ai.claimedLands : t.ai.failedLands;
   if (!t.ai.tripMilitary && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
   t.ai.tripUnits.clear();
-  const int64_t back = pickupPoint(t);
-  if (back >= 0) moveTo(t, {t.ai.tripShip}, back);
+  for (const int64_t s : tripShips(t)) {
+    const int64_t back = pickupPoint(t, s);
+    if (back >= 0) moveTo(t, {s}, back);
+  }
+  t.ai.tripFleet.clear();
   t.ai.tripState = 3;
   t.ai.tripSince = t.now;
 }
@@ -237,7 +269,8 @@ void trip(Think& t, const Geo& geo, int64_t target, int64_t sea) {
 void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int64_t target) {
   const int64_t guarded = t.ai.tripState != 0 ? t.ai.tripLand : target;
   const Land* land = geo.land(guarded);
-  for (const int64_t g : t.ownUnits(units::warGalley)) {
+  const std::vector<int64_t> fleet = t.ownUnits(units::warGalley);
+  for (const int64_t g : fleet) {
     if (t.view.order(g) != orders::idle || t.view.moving(g)) continue;
     const int64_t body = t.waterOf(t.cellOf(g));
     if (body == kNoComponent) continue;
@@ -247,9 +280,23 @@ void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int6
       if (inBody) reachable.push_back(e);
     }
     const int64_t gx = t.view.x(g), gy = t.view.y(g);
-    const int64_t prey = nearestOf(t, reachable, gx, gy, kGalleyReach);
+    int64_t prey = nearestOf(t, reachable, gx, gy, kGalleyReach);
+    // Beyond 40 cells too: the last boats of a beaten player keep it in the
+    // match.
+    if (prey < 0) prey = nearestOf(t, reachable, gx, gy, 2 * t.size * kCellUnits);
     if (prey >= 0) {
       t.issue(AttackTarget{{g}, prey});
+      continue;
+    }
+    // Nothing known on its water: every galley but the first goes looking
+    // where the player sees nothing now.
+    if (g != fleet.front()) {
+      int64_t look = -1;
+      for (int64_t k = 0; k < kPatrolDraws && look < 0; ++k) {
+        const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
+        if (t.waterOf(cell) == body && !t.view.visible(cell)) look = cell;
+      }
+      if (look >= 0) t.issue(MoveUnits{{g}, cellCentre(look % t.size), cellCentre(look / t.size), Formation::box, true});
       continue;
     }
     const Land::Anchor* anchor = land ? land->anchorFor(body) : nullptr;
@@ -362,8 +409,19 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   const Land* land = t.ai.geo->land(mass);
   const int64_t sea = tripSea(t);
   if (!land || contains(t.ai.failedLands, mass) || (sea != kNoComponent && !land->anchorFor(sea))) return false;
-  const auto n = std::min<std::size_t>(units.size(), kFerryUnits);
-  startTrip(t, std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n)), mass, true);
+  // Up to 2 more idle, empty transports on the trip ship's water sail with
+  // it, 10 soldiers each.
+  std::vector<int64_t> fleet;
+  for (const int64_t s : t.ownUnits(units::transport)) {
+    if (static_cast<int64_t>(fleet.size()) == kFleet || units.size() <= kFerryUnits * (fleet.size() + 1)) break;
+    if (s == t.ai.tripShip || t.view.order(s) != orders::idle || t.view.moving(s) || t.view.passengers(s) > 0 ||
+        t.waterOf(t.cellOf(s)) != sea)
+      continue;
+    fleet.push_back(s);
+  }
+  const auto n = std::min<std::size_t>(units.size(), kFerryUnits * (fleet.size() + 1));
+  startTrip(t, std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n)), mass, true,
+            std::move(fleet));
   return true;
 }
 
@@ -397,7 +455,9 @@ void naval(Think& t) {
     t.ai.tripShip = -1;
     t.ai.tripState = 0;
     t.ai.tripUnits.clear();
+    t.ai.tripFleet.clear();
   }
+  std::erase_if(t.ai.tripFleet, [&](int64_t s) { return !contains(transports, s); });
   if (t.ai.tripShip < 0 && !transports.empty()) t.ai.tripShip = transports.front();
   const int64_t sea = tripSea(t);
   const int64_t target = targetLand(t, geo, sea);
@@ -413,6 +473,8 @@ void naval(Think& t) {
       unit = units::warGalley;
     else if (static_cast<int64_t>(t.ownUnits(units::fishingBoat).size()) < boatsWanted)
       unit = units::fishingBoat;
+    else if (overseasEnemy && !transports.empty() && static_cast<int64_t>(transports.size()) < kTransports)
+      unit = units::transport;  // more ships to ferry waves with
   } else {
     unit = units::transport;
   }

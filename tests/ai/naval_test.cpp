@@ -198,6 +198,82 @@ TEST(AiNaval, AFerriedWaveThatLandsNobodyGivesUpNoLand) {
   EXPECT_TRUE(c.state().claimedLands.empty());
 }
 
+TEST(AiNaval, GalleysHuntShipsOnTheirWaterAtAnyDistanceAndAllButTheFirstPatrolWhenNoneIsKnown) {
+  // Home land west of column 10, one open sea east of it to column 99.
+  std::vector<std::string> rows(100, std::string(10, '.') + std::string(90, '~'));
+  AiWorld a(drawnMap(rows));
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  a.building(buildings::dock, 9, 12);
+  const int64_t first = a.unit(units::warGalley, 12, 5), second = a.unit(units::warGalley, 12, 8);
+  const int64_t boat = a.unit(units::fishingBoat, 80, 10, 1);  // 68 cells off
+  auto attacks = commandsOf<AttackTarget>(a.think(ai));
+  ASSERT_EQ(attacks.size(), 2u);
+  EXPECT_EQ(attacks[0].units, std::vector<int64_t>{first});
+  EXPECT_EQ(attacks[0].target, boat);
+  EXPECT_EQ(attacks[1].units, std::vector<int64_t>{second});
+
+  // The boat is gone, the sea east of column 50 out of sight: the first
+  // galley keeps its guard post by home (it is there), the second goes
+  // looking where nothing is seen, ready to fight.
+  a.w.kind[boat] = kinds::dead;
+  a.w.tick = 100;
+  a.look(0);
+  for (int64_t y = 0; y < 100; ++y) a.player(0).visible.setRow(50, 99, y, 0);
+  const auto moves = commandsOf<MoveUnits>(ai.think(a.sim));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, std::vector<int64_t>{second});
+  EXPECT_TRUE(moves[0].attackMove);
+  EXPECT_GE(moves[0].x / kCellUnits, 50);
+}
+
+TEST(AiNaval, AFerriedWaveFillsTheTripShipThenUpToTwoIdleEmptyTransportsOnItsWater) {
+  struct Case {
+    int64_t soldiers;
+    std::vector<std::size_t> loads;  // soldiers boarding each ship used, trip ship first
+  };
+  for (const Case& k : {Case{25, {10, 10, 5}}, Case{35, {10, 10, 10}}, Case{8, {8}}}) {
+    Coast c(0);
+    std::vector<int64_t> ships;
+    for (int64_t n = 0; n < 4; ++n) ships.push_back(c.unit(units::transport, 20 + 2 * n, 12));
+    const int64_t busy = c.unit(units::transport, 20, 16);
+    c.w.order[busy] = orders::move;  // on its way somewhere: never taken
+    c.w.group[busy] = 0;
+    std::vector<int64_t> army;
+    for (int64_t n = 0; n < k.soldiers; ++n) army.push_back(c.unit(units::spearman, 1 + n % 10, 44 + n / 10));
+    c.think();  // the geography, and the first transport for trips
+    ASSERT_EQ(c.state().tripShip, ships[0]);
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    ASSERT_TRUE(ferryArmy(t, army, c.cell(40, 5)));
+    const auto boards = commandsOf<Board>(t.commands);
+    ASSERT_EQ(boards.size(), k.loads.size()) << k.soldiers;
+    std::size_t from = 0;
+    for (std::size_t n = 0; n < boards.size(); ++n) {
+      EXPECT_EQ(boards[n].ship, ships[n]);
+      EXPECT_EQ(boards[n].units, std::vector<int64_t>(army.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     army.begin() + static_cast<std::ptrdiff_t>(from + k.loads[n])));
+      from += k.loads[n];
+    }
+    EXPECT_EQ(c.state().tripUnits.size(), from);
+    EXPECT_EQ(c.state().tripFleet, std::vector<int64_t>(ships.begin() + 1, ships.begin() + static_cast<std::ptrdiff_t>(boards.size())));
+  }
+}
+
+TEST(AiNaval, WithAnEnemyOverseasTheDockKeepsThreeTransports) {
+  for (const int64_t have : {1, 2, 3}) {
+    Coast c(0);
+    c.state().enemyStarts = {c.cell(40, 20)};  // on the east land
+    c.player(0).resources = {1000, 1000, 1000, 1000};
+    for (int64_t n = 0; n < have; ++n) c.unit(units::transport, 20 + 2 * n, 12);
+    c.unit(units::warGalley, 20, 20), c.unit(units::warGalley, 22, 20);  // the galleys wanted in age 0
+    bool transport = false;
+    for (const TrainUnit& u : commandsOf<TrainUnit>(c.think()))
+      transport = transport || (u.building == c.dock && u.unitType == units::transport);
+    EXPECT_EQ(transport, have < 3) << have;
+  }
+}
+
 TEST(AiNaval, ATripTakesAtMostSixVillagersAndNineUnitsAndNoSoldiersForTwo) {
   Coast c(14);
   const int64_t ship = c.unit(units::transport, 20, 12);
