@@ -96,7 +96,6 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
 
 void launchWave(Think& t, const std::vector<int64_t>& atHome) {
   if (static_cast<int64_t>(atHome.size()) < t.ai.waveSize || t.now - t.ai.lastAttack <= kWaveInterval) return;
-  // An enemy the wave can walk to comes first, however near one overseas is.
   // An enemy the wave can walk to comes first, however near one overseas is:
   // a known building on home land, else an enemy start on home land that
   // nobody has looked at yet.
