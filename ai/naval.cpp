@@ -1,6 +1,7 @@
 #include "ai/naval.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ai/gatherers.h"
 #include "ai/geography.h"
@@ -19,6 +20,8 @@ constexpr int64_t kMaxClaims = 4;
 constexpr int64_t kGuardRange = 6 * kCellUnits;
 constexpr int64_t kGalleyReach = 40 * kCellUnits;
 constexpr int64_t kPatrolDraws = 16;
+constexpr int64_t kShoreEvery = 300;
+constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10;
 // Transports sailing with the trip ship on a ferried wave, and transports kept
 // when an enemy starts overseas.
 constexpr int64_t kFleet = 2, kTransports = 3;
@@ -311,6 +314,85 @@ void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int6
   }
 }
 
+// A town centre far from the shore has no dock site in reach, but the
+// territory of its other buildings may touch the water. At one think in 300
+// ticks (tick mod 300 below 10): for each own complete building other than
+// the town centre, in id order, whose besideCell is on home land and that is
+// another town centre or has water within rings 1 to 6 (waterNear) of a home
+// sea on which some land of `lands` has an anchor, siteNear for a dock around
+// it with rings 2 to 8; the first site found.
+std::set<int64_t> leadingSeas(const Geo& geo) {
+  std::set<int64_t> leading;
+  for (const Land& land : geo.lands)
+    for (const auto& [sea, anchor] : land.anchorOn) leading.insert(sea);
+  return leading;
+}
+
+int64_t dockSiteByTheShore(Think& t, const Geo& geo) {
+  if (t.now % kShoreEvery >= 10) return -1;
+  const std::set<int64_t> leading = leadingSeas(geo);
+  for (const int64_t b : t.buildings) {
+    if (b == t.tc || !t.view.isComplete(b)) continue;
+    const int64_t beside = besideCell(t, b);
+    if (!t.onHome(beside)) continue;
+    const int64_t water = waterNear(t, beside);
+    const bool centre = t.view.type(b) == buildings::townCenter;
+    if (!centre && (water < 0 || !leading.contains(t.waterOf(water)))) continue;
+    const int64_t site = siteNear(t, buildings::dock, t.view.x(b), t.view.y(b), 2, 8);
+    if (site >= 0) return site;
+  }
+  return -1;
+}
+
+// Nor any other building: with 14 home villagers, no town centre on home
+// land but the first (finished or not) and the cost of one (the dock's
+// savings included), a second town centre goes up by the shore. Candidates
+// are the home land cells beside (4 neighbours) water of such a sea, in rings
+// 1 to 80 around the town centre's cell (ring order); the first of a ring is
+// tried with siteSearch for a town centre, rings 2 to 6, with the margin and
+// then without, the site on home land; after a failure the search goes on 10
+// rings further, 6 tries at most.
+void coastalTown(Think& t, const Geo& geo, int64_t builder) {
+  const BuildingType& centre = buildingType(buildings::townCenter);
+  if (static_cast<int64_t>(t.homeVillagers.size()) < kTripHomeVillagers) return;
+  for (const int64_t c : t.ownBuildings(buildings::townCenter))
+    if (c != t.tc && t.onHome(besideCell(t, c))) return;
+  if (t.dockSaved) t.unreserve(kDockCost);
+  const bool afforded = t.affords(centre.cost);
+  if (t.dockSaved) t.reserve(kDockCost);
+  if (!afforded) return;
+  const std::set<int64_t> leading = leadingSeas(geo);
+  const int64_t at = t.cellOf(t.tc);
+  const int64_t cx = at % t.size, cy = at / t.size;
+  const auto coastal = [&](int64_t x, int64_t y) {
+    if (!t.onMap(x, y) || !t.onHome(y * t.size + x)) return false;
+    const int64_t n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& c : n)
+      if (t.onMap(c[0], c[1]) && leading.contains(t.waterOf(c[1] * t.size + c[0]))) return true;
+    return false;
+  };
+  for (int64_t r = 1, tries = 0; r <= kCoastRings && tries < kCoastTries; ++r) {
+    int64_t shore = -1;
+    forRingOffsets(r, [&](int64_t dx, int64_t dy) {
+      if (!coastal(cx + dx, cy + dy)) return false;
+      shore = (cy + dy) * t.size + cx + dx;
+      return true;
+    });
+    if (shore < 0) continue;
+    ++tries;
+    const int64_t sx = cellCentre(shore % t.size), sy = cellCentre(shore / t.size);
+    int64_t site = siteSearch(t, buildings::townCenter, sx, sy, 2, 6, true);
+    if (site < 0) site = siteSearch(t, buildings::townCenter, sx, sy, 2, 6, false);
+    if (site >= 0 && t.onHome(site)) {
+      t.place({builder}, buildings::townCenter, site);
+      t.reserve(centre.cost);
+      t.dropIdle(builder);
+      return;
+    }
+    r += kCoastStep - 1;
+  }
+}
+
 void fishingBoats(Think& t) {
   for (const int64_t boat : t.ownUnits(units::fishingBoat)) {
     if (t.view.order(boat) != orders::idle || t.view.moving(boat)) continue;
@@ -425,26 +507,52 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   return true;
 }
 
+bool overseasEnemy(const Think& t, const Geo& geo) {
+  return std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
+    const int64_t mass = t.landOf(s);
+    return mass != kNoComponent && mass != geo.home;
+  });
+}
+
+// The dock is wanted: none yet (finished or not), fish near the town centre,
+// a land to reach or an enemy overseas, and more than 9 home villagers.
+bool dockWanted(Think& t, const Geo& geo, bool fish) {
+  return !geo.seas.empty() && t.ownBuildings(buildings::dock).empty() &&
+         (fish || !geo.lands.empty() || overseasEnemy(t, geo)) && t.homeVillagers.size() > 9;
+}
+
+void saveForDock(Think& t) {
+  if (!t.ai.geo) t.ai.geo = geography(t);
+  const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  if (!dockWanted(t, *t.ai.geo, fish)) return;
+  t.reserve(kDockCost);
+  t.dockSaved = true;
+}
+
 void naval(Think& t) {
   if (!t.ai.geo) t.ai.geo = geography(t);
   const Geo& geo = *t.ai.geo;
   overseas(t, geo);
   if (geo.seas.empty()) return;
 
-  const bool overseasEnemy = std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
-    const int64_t mass = t.landOf(s);
-    return mass != kNoComponent && mass != geo.home;
-  });
+  const bool overseasEnemy = qv::overseasEnemy(t, geo);
   const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
   const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
+  // The money saved for the dock at the start of the think is its own.
+  if (t.dockSaved) t.unreserve(kDockCost);
+  const bool dockAfforded = t.affords(kDockCost);
+  if (t.dockSaved) t.reserve(kDockCost);
   if (docks.empty() && (fish || !geo.lands.empty() || overseasEnemy) && t.homeVillagers.size() > 9 &&
-      t.affords(kDockCost)) {
+      dockAfforded) {
     const int64_t builder = pickBuilder(t);
-    const int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    if (site < 0 && builder >= 0) site = dockSiteByTheShore(t, geo);
     if (builder >= 0 && site >= 0) {
       t.place({builder}, buildings::dock, site);
-      t.reserve(kDockCost);
+      if (!t.dockSaved) t.reserve(kDockCost);
       t.dropIdle(builder);
+    } else if (builder >= 0 && t.now % kShoreEvery < 10) {
+      coastalTown(t, geo, builder);
     }
   }
   const auto dock = std::find_if(docks.begin(), docks.end(), [&](int64_t d) { return t.view.isComplete(d); });

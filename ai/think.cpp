@@ -29,6 +29,10 @@ void Think::reserve(const Cost& cost) {
   for (int64_t r = 0; r < kResourceCount; ++r) reserved[r] += cost[r];
 }
 
+void Think::unreserve(const Cost& cost) {
+  for (int64_t r = 0; r < kResourceCount; ++r) reserved[r] -= cost[r];
+}
+
 void Think::place(std::vector<int64_t> builders, int64_t type, int64_t cell) {
   for (const int64_t b : builders) builders_.insert(b);
   issue(PlaceBuilding{std::move(builders), type, cell});

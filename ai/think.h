@@ -44,6 +44,8 @@ struct Think {
   // --- the ledger: later wishes of a think must not spend what earlier ones took ---
   bool affords(const Cost& cost) const;
   void reserve(const Cost& cost);
+  void unreserve(const Cost& cost);
+  bool dockSaved = false;  // the dock's cost is set aside in the ledger
 
   // --- commands ---
   void issue(Command command) { commands.push_back(std::move(command)); }

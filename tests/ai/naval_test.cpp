@@ -274,6 +274,53 @@ TEST(AiNaval, WithAnEnemyOverseasTheDockKeepsThreeTransports) {
   }
 }
 
+TEST(AiNaval, TheDocksWoodIsSetAsideBeforeAnythingElseIsBought) {
+  // Ten home villagers and 300 wood: a barracks (175) is also due, but the
+  // dock's 150 come first, and 150 are not enough for the barracks.
+  Coast c(10, false);
+  c.player(0).resources = {0, 300, 0, 0};
+  bool dock = false, barracks = false;
+  for (const PlaceBuilding& p : commandsOf<PlaceBuilding>(c.think())) {
+    dock = dock || p.buildingType == buildings::dock;
+    barracks = barracks || p.buildingType == buildings::barracks;
+  }
+  EXPECT_TRUE(dock);
+  EXPECT_FALSE(barracks);
+}
+
+TEST(AiNaval, ATownFarFromTheShoreFoundsATownCentreByItThenDocksBesideIt) {
+  // 64 x 64: home land west of column 50, a sea from 50 to 57, the land to
+  // reach east of it. The town centre stands far inland.
+  std::vector<std::string> rows(64, std::string(50, '.') + std::string(8, '~') + std::string(6, '.'));
+  AiWorld a(drawnMap(rows));
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 4, 30);
+  for (int64_t k = 0; k < 8; ++k) a.building(buildings::house, 2 + 3 * k, 2);  // housing to spare
+  for (int64_t k = 0; k < 14; ++k) a.unit(units::villager, 2 + k % 7, 40 + k / 7);
+  a.player(0).resources = {0, 600, 100, 0};  // a barracks, the dock's savings and a town centre
+  const auto centres = [](const std::vector<Command>& commands) {
+    std::vector<PlaceBuilding> out;
+    for (const PlaceBuilding& p : commandsOf<PlaceBuilding>(commands))
+      if (p.buildingType == buildings::townCenter || p.buildingType == buildings::dock) out.push_back(p);
+    return out;
+  };
+  a.w.tick = 310;  // not a think of the 300-tick search
+  EXPECT_TRUE(centres(a.think(ai)).empty());
+  a.w.tick = 600;
+  auto placed = centres(a.think(ai));
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].buildingType, buildings::townCenter);
+  EXPECT_GE(placed[0].cell % 64, 40);  // by the shore at column 49
+  EXPECT_LE(placed[0].cell % 64, 49);
+
+  // Once it stands, the dock goes up beside it.
+  a.building(buildings::townCenter, placed[0].cell % 64, placed[0].cell / 64);
+  a.w.tick = 900;
+  placed = centres(a.think(ai));
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].buildingType, buildings::dock);
+}
+
 TEST(AiNaval, ATripTakesAtMostSixVillagersAndNineUnitsAndNoSoldiersForTwo) {
   Coast c(14);
   const int64_t ship = c.unit(units::transport, 20, 12);
