@@ -68,6 +68,7 @@ struct AiState {
   std::optional<Geo> geo;
   int64_t tripLand = -1;   // landmass the current trip goes to
   int64_t tripShip = -1;   // the transport used for trips
+  std::vector<int64_t> tripFleet;  // other transports carrying the current ferried wave
   int64_t tripState = 0;   // 0 idle, 1 boarding, 2 sailing and unloading, 3 returning
   int64_t tripSince = 0;   // tick at which the trip state began
   std::vector<int64_t> tripUnits;  // the units of the current trip (kept out of the army)

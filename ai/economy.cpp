@@ -39,12 +39,19 @@ void want(Think& t, int64_t type, const std::vector<int64_t>& existing, int64_t 
 // One unit drawn from `choices`, if the building is free to train it.
 void train(Think& t, int64_t building, std::span<const int64_t> choices) {
   if (!t.view.isComplete(building) || t.view.queue(building).size() >= 2 || t.me.population >= t.me.housing) return;
-  const int64_t pick = choices[static_cast<std::size_t>(t.ai.rng.nextInt(static_cast<int64_t>(choices.size())))];
-  const int64_t unit = unitFor(t.me.civ, t.me.age, pick);
-  const UnitType& ut = unitType(unit);
-  if (t.me.age < ut.minAge || !t.affords(ut.cost)) return;
-  t.issue(TrainUnit{building, unit});
-  t.reserve(ut.cost);
+  const auto count = static_cast<int64_t>(choices.size());
+  const int64_t drawn = t.ai.rng.nextInt(count);
+  // The drawn unit first; when the town cannot pay for it (short of one
+  // resource while others pile up), the first other choice it can pay for.
+  for (int64_t k = -1; k < count; ++k) {
+    const int64_t pick = choices[static_cast<std::size_t>(k < 0 ? drawn : k)];
+    const int64_t unit = unitFor(t.me.civ, t.me.age, pick);
+    const UnitType& ut = unitType(unit);
+    if (t.me.age < ut.minAge || !t.affords(ut.cost)) continue;
+    t.issue(TrainUnit{building, unit});
+    t.reserve(ut.cost);
+    return;
+  }
 }
 
 bool researching(const Think& t, int64_t tech) {

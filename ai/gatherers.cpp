@@ -61,11 +61,20 @@ int64_t wanted(const Think& t, const Staffing& s, int64_t res) {
 
 // The resource to move workers off and the one to move them to, by stock
 // first and by share of the village otherwise; -1 when there is no pair.
-std::pair<int64_t, int64_t> richAndShort(const Think& t, const Staffing& s) {
+std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
+  // Only a resource someone can be taken off counts as rich: miners are
+  // inside their mines.
+  std::array<bool, kResourceCount> pullable{};
+  for (const int64_t w : s.workers)
+    if (t.view.order(w) == orders::gather && !t.inside(w)) {
+      const int64_t res = workerResource(t, w);
+      if (res >= 0 && res < kResourceCount) pullable[static_cast<std::size_t>(res)] = true;
+    }
   int64_t rich = -1, shortOf = -1;
   for (int64_t r = 0; r < kResourceCount; ++r) {
     if (t.stocks[r] < kShortStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
-    if (t.stocks[r] > kRichStock && (rich < 0 || t.stocks[r] > t.stocks[rich])) rich = r;
+    if (t.stocks[r] > kRichStock && pullable[static_cast<std::size_t>(r)] && (rich < 0 || t.stocks[r] > t.stocks[rich]))
+      rich = r;
   }
   if (rich >= 0 && shortOf >= 0 && rich != shortOf) return {rich, shortOf};
   rich = shortOf = -1;
@@ -206,10 +215,16 @@ void assignGatherers(Think& t) {
   for (const int64_t w : s.workers) farmsTaken.insert(t.view.target(w));
   const std::vector<int64_t> idle = t.idle;
   for (const int64_t v : idle) {
-    int64_t k = 0;
-    for (int64_t r = 1; r < kResourceCount; ++r)
-      if (wanted(t, s, r) - s.count[static_cast<std::size_t>(r)] > wanted(t, s, k) - s.count[static_cast<std::size_t>(k)])
-        k = r;
+    // The resource furthest below its share; one with more than 800 in
+    // stock is not chosen while another is at most 800.
+    int64_t k = -1;
+    for (int64_t pass = 0; pass < 2 && k < 0; ++pass)
+      for (int64_t r = 0; r < kResourceCount; ++r) {
+        if (pass == 0 && t.stocks[r] > kRichStock) continue;
+        if (k < 0 || wanted(t, s, r) - s.count[static_cast<std::size_t>(r)] >
+                         wanted(t, s, k) - s.count[static_cast<std::size_t>(k)])
+          k = r;
+      }
     // A worker taken off its resource only moves to real work elsewhere: sent
     // back to the same job it would restart it and never finish a load.
     const auto pulledFrom = pulled.find(v);

@@ -23,25 +23,54 @@ void attackMove(Think& t, std::vector<int64_t> units, std::pair<int64_t, int64_t
   t.issue(MoveUnits{std::move(units), point.first, point.second, formation, true});
 }
 
-// Soldiers that were away from home when their target fell walk on to the
-// next one. Only to a target on their own landmass (one across the water is
-// for a ferried wave), and not again to the same target within 300 ticks:
-// soldiers left idle by an order they could not carry out would otherwise
-// be given it again at every think.
-void pressOn(Think& t, const std::vector<int64_t>& away) {
-  const auto point = attackTarget(t);
-  if (!point) return;
-  const int64_t cell = t.cellAt(point->first, point->second);
-  const int64_t land = t.landOf(cell);
+// Not the same order to the same soldier within 300 ticks: soldiers left idle
+// by an order they could not carry out would otherwise be given it again at
+// every think. Returns the soldiers that may be sent to `cell` now.
+std::vector<int64_t> fresh(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   std::vector<int64_t> going;
-  for (const int64_t s : away) {
-    if (land == kNoComponent || t.landOf(t.cellOf(s)) != land) continue;
+  for (const int64_t s : units) {
     const auto sent = t.ai.lastSent.find(s);
     if (sent != t.ai.lastSent.end() && sent->second.cell == cell && t.now - sent->second.tick < kResend) continue;
     t.ai.lastSent[s] = {cell, t.now};
     going.push_back(s);
   }
-  if (!going.empty()) attackMove(t, std::move(going), *point, Formation::box);
+  return going;
+}
+
+// Soldiers that were away from home when their target fell walk on to the
+// enemy building nearest to them on their own landmass (one across the water
+// is for a ferried wave). Soldiers on home land that know of none there walk
+// back to the town centre to join the next wave; those stranded on another
+// land with nothing known there wait.
+void pressOn(Think& t, const std::vector<int64_t>& away) {
+  std::vector<std::pair<int64_t, std::vector<int64_t>>> byLand;  // landmass -> soldiers, in order met
+  for (const int64_t s : away) {
+    const int64_t land = t.landOf(t.cellOf(s));
+    if (land == kNoComponent) continue;
+    auto it = std::find_if(byLand.begin(), byLand.end(), [&](const auto& g) { return g.first == land; });
+    if (it == byLand.end()) it = byLand.insert(byLand.end(), {land, {}});
+    it->second.push_back(s);
+  }
+  for (const auto& [land, group] : byLand) {
+    const int64_t lead = group.front();
+    const int64_t target = nearestEnemyBuilding(t, t.view.x(lead), t.view.y(lead), land);
+    const int64_t start = target >= 0 ? -1 : unexploredStart(t, t.view.x(lead), t.view.y(lead), land);
+    if (target >= 0 || start >= 0) {
+      const int64_t cell = target >= 0 ? t.cellOf(target) : start;
+      const auto point = target >= 0 ? std::pair{t.view.x(target), t.view.y(target)}
+                                     : std::pair{cellCentre(start % t.size), cellCentre(start / t.size)};
+      std::vector<int64_t> going = fresh(t, group, cell);
+      if (!going.empty()) attackMove(t, std::move(going), point, Formation::box);
+    } else if (const int64_t look = unexploredCell(t, land); look >= 0) {
+      // Nothing known there: what is left of the enemy may stand where
+      // nobody has looked yet.
+      attackMove(t, group, {cellCentre(look % t.size), cellCentre(look / t.size)}, Formation::box);
+    } else if (land == t.homeLand) {
+      std::vector<int64_t> going = fresh(t, group, t.cellOf(t.tc));
+      if (!going.empty())
+        t.issue(MoveUnits{std::move(going), t.view.x(t.tc), t.view.y(t.tc), Formation::box, false});
+    }
+  }
 }
 
 // Raiders near the town centre: every soldier not fighting already goes for
@@ -67,10 +96,22 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
 
 void launchWave(Think& t, const std::vector<int64_t>& atHome) {
   if (static_cast<int64_t>(atHome.size()) < t.ai.waveSize || t.now - t.ai.lastAttack <= kWaveInterval) return;
-  const auto point = attackTarget(t);
+  // An enemy the wave can walk to comes first, however near one overseas is:
+  // a known building on home land, else an enemy start on home land that
+  // nobody has looked at yet.
+  const int64_t tx = t.view.x(t.tc), ty = t.view.y(t.tc);
+  const int64_t walkable = nearestEnemyBuilding(t, tx, ty, t.homeLand);
+  const int64_t start = walkable >= 0 ? -1 : unexploredStart(t, tx, ty, t.homeLand);
+  std::optional<std::pair<int64_t, int64_t>> point;
+  if (walkable >= 0)
+    point = std::pair{t.view.x(walkable), t.view.y(walkable)};
+  else if (start >= 0)
+    point = std::pair{cellCentre(start % t.size), cellCentre(start / t.size)};
+  else
+    point = attackTarget(t);
   if (!point) return;
   const int64_t cell = t.cellAt(point->first, point->second);
-  if (cell < 0 || t.view.sameLandmass(cell, t.home)) {
+  if (walkable >= 0 || start >= 0 || cell < 0 || t.view.sameLandmass(cell, t.home)) {
     attackMove(t, atHome, *point, Formation::line);
     t.ai.lastAttack = t.now;
   } else {
@@ -123,6 +164,45 @@ std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t) {
   const auto pick = t.ai.rng.nextInt(static_cast<int64_t>(t.ai.enemyStarts.size()));
   const int64_t cell = t.ai.enemyStarts[static_cast<std::size_t>(pick)];
   return std::pair{cellCentre(cell % t.size), cellCentre(cell / t.size)};
+}
+
+int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  // Town centres first: a player that loses its last one stops its economy
+  // and throws everything it has at its enemies.
+  for (const bool centresOnly : {true, false}) {
+    int64_t best = -1, bestD = 0;
+    for (const int64_t b : t.seen()) {
+      const int64_t owner = t.view.owner(b);
+      if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
+      if (centresOnly && t.view.type(b) != buildings::townCenter) continue;
+      const int64_t d = dist2(x, y, t.view.x(b), t.view.y(b));
+      if ((best >= 0 && d >= bestD) || t.buildingLand(b) != landmass) continue;
+      best = b, bestD = d;
+    }
+    if (best >= 0) return best;
+  }
+  return -1;
+}
+
+int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  int64_t best = -1, bestD = 0;
+  for (const int64_t s : t.ai.enemyStarts) {
+    if (t.landOf(s) != landmass || t.view.explored(s)) continue;
+    const int64_t d = dist2(x, y, cellCentre(s % t.size), cellCentre(s / t.size));
+    if (best < 0 || d < bestD) best = s, bestD = d;
+  }
+  return best;
+}
+
+int64_t unexploredCell(Think& t, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  for (int64_t k = 0; k < kExploreDraws; ++k) {
+    const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
+    if (t.landOf(cell) == landmass && !t.view.explored(cell)) return cell;
+  }
+  return -1;
 }
 
 int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass) {

@@ -23,6 +23,18 @@ void allOut(Think& t);
 // The nearest known enemy building to the first town centre, else a random
 // enemy start cell's centre; none without either. (Fixed-point point.)
 std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t);
+// The known enemy building nearest to the point (squared distance, the
+// lowest id on a tie) among those standing on `landmass` (the landmass of
+// their besideCell); -1 if none.
+int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
+// The enemy start cell on `landmass` nearest to the point (squared distance
+// to its centre, the first in enemyStarts on a tie) that the player has
+// never explored; -1 if none.
+int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass);
+// Draws up to 16 cells of the map (rng.nextInt(size * size) each); the first
+// on `landmass` that the player has never explored, else -1.
+constexpr int64_t kExploreDraws = 16;
+int64_t unexploredCell(Think& t, int64_t landmass);
 // The nearest visible enemy unit within r of the point that soldiers on
 // `landmass` can walk to: not a ship, standing on that landmass; -1 if none.
 int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass);

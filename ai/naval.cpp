@@ -1,10 +1,12 @@
 #include "ai/naval.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ai/gatherers.h"
 #include "ai/geography.h"
 #include "ai/places.h"
+#include "ai/ring.h"
 #include "sim/fixed.h"
 
 namespace qv {
@@ -17,6 +19,12 @@ constexpr int64_t kSettlers = 12;
 constexpr int64_t kMaxClaims = 4;
 constexpr int64_t kGuardRange = 6 * kCellUnits;
 constexpr int64_t kGalleyReach = 40 * kCellUnits;
+constexpr int64_t kPatrolDraws = 16;
+constexpr int64_t kShoreEvery = 300;
+constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10;
+// Transports sailing with the trip ship on a ferried wave, and transports kept
+// when an enemy starts overseas.
+constexpr int64_t kFleet = 2, kTransports = 3;
 constexpr Cost kDockCost = {0, 150, 0, 0};
 
 bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -28,21 +36,133 @@ int64_t landing(const Land& land, int64_t sea) {
   return land.anchor;
 }
 
-void unloadAt(Think& t, int64_t cell) {
-  t.issue(Unload{t.ai.tripShip, cellCentre(cell % t.size), cellCentre(cell / t.size)});
-}
-
 void moveTo(Think& t, std::vector<int64_t> units, int64_t cell) {
   t.issue(MoveUnits{std::move(units), cellCentre(cell % t.size), cellCentre(cell / t.size), Formation::box, false});
 }
 
-void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military) {
-  t.issue(Board{units, t.ai.tripShip});
+bool dockInBody(const Think& t, int64_t dock, int64_t body) {
+  const int64_t n = buildingType(buildings::dock).size;
+  const int64_t left = (t.view.x(dock) - n * kHalfCell) / kCellUnits, top = (t.view.y(dock) - n * kHalfCell) / kCellUnits;
+  for (int64_t y = top; y < top + n; ++y)
+    for (int64_t x = left; x < left + n; ++x)
+      if (t.onMap(x, y) && t.waterOf(y * t.size + x) == body) return true;
+  return false;
+}
+
+// Passengers board from the first cell that can be walked on (land, no
+// tree, bush or game, no visible building) in rings 0 to 3 around the ship:
+// a ship off a narrow strait can have that cell on the far shore, where
+// nobody from home can get.
+bool boardsFromHome(const Think& t, int64_t cell) {
+  const int64_t cx = cell % t.size, cy = cell / t.size;
+  int64_t shore = -1;
+  for (int64_t r = 0; r <= 3 && shore < 0; ++r)
+    forRingOffsets(r, [&](int64_t dx, int64_t dy) {
+      if (!t.onMap(cx + dx, cy + dy)) return false;
+      const int64_t c = (cy + dy) * t.size + cx + dx;
+      const int64_t f = t.view.feature(c);
+      if (t.landOf(c) == kNoComponent || f == features::tree || f == features::berries || f == features::hunt ||
+          t.view.occupant(c) >= 0)
+        return false;
+      shore = c;
+      return true;
+    });
+  return shore >= 0 && t.onHome(shore);
+}
+
+// Where the transport waits for its passengers and comes back to: the first
+// cell of the ship's own water with no visible building that passengers
+// board from home land, searched in rings 1 to 30 around the first of
+// tripUnits (if it is on the map), else rings 1 to 6 around the town
+// centre's besideCell, else rings 1 to 6 around the besideCell of each
+// complete own dock on that water, in id order; -1 if none.
+int64_t pickupPoint(const Think& t, int64_t ship) {
+  const int64_t body = t.waterOf(t.cellOf(ship));
+  if (body == kNoComponent) return -1;
+  const auto around = [&](int64_t centre, int64_t rings) {
+    if (centre < 0) return int64_t{-1};
+    const int64_t cx = centre % t.size, cy = centre / t.size;
+    int64_t found = -1;
+    for (int64_t r = 1; r <= rings && found < 0; ++r)
+      forRingOffsets(r, [&](int64_t dx, int64_t dy) {
+        if (!t.onMap(cx + dx, cy + dy)) return false;
+        const int64_t c = (cy + dy) * t.size + cx + dx;
+        if (t.waterOf(c) != body || t.view.occupant(c) >= 0 || !boardsFromHome(t, c)) return false;
+        found = c;
+        return true;
+      });
+    return found;
+  };
+  // Near the passengers first: trees and buildings may cut the water by the
+  // town centre off from where they stand.
+  for (const int64_t u : t.ai.tripUnits) {
+    if (!t.view.isUnit(u) || t.inside(u)) continue;
+    const int64_t found = around(t.cellOf(u), 30);
+    if (found >= 0) return found;
+    break;
+  }
+  const int64_t near = t.tc < 0 ? -1 : around(besideCell(t, t.tc), 6);
+  if (near >= 0) return near;
+  for (const int64_t d : t.ownBuildings(buildings::dock)) {
+    if (!t.view.isComplete(d) || !dockInBody(t, d, body)) continue;
+    const int64_t found = around(besideCell(t, d), 6);
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+// The transport comes to its passengers: one lying idle more than 6 cells
+// from its pickup point is sent there (not again to the same point within
+// 300 ticks). Left off another shore, it would wait for
+// passengers who cannot walk to it.
+void fetch(Think& t, int64_t ship) {
+  if (t.view.order(ship) != orders::idle || t.view.moving(ship)) return;
+  const int64_t pickup = pickupPoint(t, ship);
+  if (pickup < 0) return;
+  const int64_t px = cellCentre(pickup % t.size), py = cellCentre(pickup / t.size);
+  if (isqrt(dist2(t.view.x(ship), t.view.y(ship), px, py)) <= kGuardRange) return;
+  const auto sent = t.ai.lastSent.find(ship);
+  if (sent != t.ai.lastSent.end() && sent->second.cell == pickup && t.now - sent->second.tick < kResend) return;
+  moveTo(t, {ship}, pickup);
+  t.ai.lastSent[ship] = {pickup, t.now};
+}
+
+// Every transport of the current trip: the trip ship, then its fleet.
+std::vector<int64_t> tripShips(const Think& t) {
+  std::vector<int64_t> ships{t.ai.tripShip};
+  ships.insert(ships.end(), t.ai.tripFleet.begin(), t.ai.tripFleet.end());
+  return ships;
+}
+
+int64_t aboardAll(const Think& t) {
+  int64_t n = 0;
+  for (const int64_t s : tripShips(t)) n += t.view.passengers(s);
+  return n;
+}
+
+// `fleet`: other transports, each boarded by the next 10 of units.
+void startTrip(Think& t, std::vector<int64_t> units, int64_t land, bool military, std::vector<int64_t> fleet = {}) {
+  const std::size_t first = std::min<std::size_t>(units.size(), kFerryUnits);
+  t.issue(Board{std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(first)), t.ai.tripShip});
+  t.ai.tripFleet.clear();
+  for (std::size_t k = 0, from = first; k < fleet.size() && from < units.size(); ++k, from += kFerryUnits) {
+    const std::size_t to = std::min<std::size_t>(units.size(), from + kFerryUnits);
+    t.issue(Board{std::vector<int64_t>(units.begin() + static_cast<std::ptrdiff_t>(from),
+                                       units.begin() + static_cast<std::ptrdiff_t>(to)),
+                  fleet[k]});
+    t.ai.tripFleet.push_back(fleet[k]);
+  }
   t.ai.tripUnits = std::move(units);
   t.ai.tripLand = land;
   t.ai.tripMilitary = military;
   t.ai.tripState = 1;
   t.ai.tripSince = t.now;
+  for (const int64_t s : tripShips(t)) fetch(t, s);
+}
+
+void unloadAll(Think& t, int64_t cell) {
+  for (const int64_t s : tripShips(t))
+    if (t.view.passengers(s) > 0) t.issue(Unload{s, cellCentre(cell % t.size), cellCentre(cell / t.size)});
 }
 
 // State 0: up to 6 villagers, and soldiers up to 9 when at least 3 go.
@@ -76,28 +196,31 @@ void boarding(Think& t, const Geo& geo, int64_t sea) {
     t.ai.tripState = 0;
     return;
   }
-  const int64_t aboard = t.view.passengers(t.ai.tripShip);
+  const int64_t aboard = aboardAll(t);
   const bool walking = std::any_of(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), [&](int64_t u) {
     return t.view.order(u) == orders::board && !t.view.aboard(u);
   });
   const int64_t waited = t.now - t.ai.tripSince;
   if (aboard == 0 || (walking && waited < 451)) {
+    if (aboard == 0)
+      for (const int64_t s : tripShips(t)) fetch(t, s);
     if (aboard == 0 && waited > 600) {  // nobody came: give up
       t.ai.tripState = 0;
       t.ai.tripUnits.clear();
+      t.ai.tripFleet.clear();
     }
     return;
   }
-  unloadAt(t, landing(*land, sea));
+  unloadAll(t, landing(*land, sea));
   t.ai.tripState = 2;
   t.ai.tripSince = t.now;
 }
 
 void sailing(Think& t, const Geo& geo, int64_t sea) {
   const Land* land = geo.land(t.ai.tripLand);
-  if (t.view.passengers(t.ai.tripShip) > 0) {
+  if (aboardAll(t) > 0) {
     if (t.now - t.ai.tripSince >= 1201 && land) {  // still aboard: try again
-      unloadAt(t, landing(*land, sea));
+      unloadAll(t, landing(*land, sea));
       t.ai.tripSince = t.now;
     }
     return;
@@ -108,11 +231,16 @@ void sailing(Think& t, const Geo& geo, int64_t sea) {
     return t.view.isUnit(u) && t.view.owner(u) == t.ai.player && !t.inside(u) &&
            t.landOf(t.cellOf(u)) == t.ai.tripLand;
   });
+  // A ferried wave records nothing: soldiers may fall on the beach, and a
+  // land given up on would never be attacked again.
   std::vector<int64_t>& record = landed ? t.ai.claimedLands : t.ai.failedLands;
-  if ((!landed || !t.ai.tripMilitary) && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
+  if (!t.ai.tripMilitary && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
   t.ai.tripUnits.clear();
-  const int64_t back = waterNear(t, besideCell(t, t.tc));
-  if (back >= 0) moveTo(t, {t.ai.tripShip}, back);
+  for (const int64_t s : tripShips(t)) {
+    const int64_t back = pickupPoint(t, s);
+    if (back >= 0) moveTo(t, {s}, back);
+  }
+  t.ai.tripFleet.clear();
   t.ai.tripState = 3;
   t.ai.tripSince = t.now;
 }
@@ -137,14 +265,6 @@ void trip(Think& t, const Geo& geo, int64_t target, int64_t sea) {
   }
 }
 
-bool dockInBody(const Think& t, int64_t dock, int64_t body) {
-  const int64_t n = buildingType(buildings::dock).size;
-  const int64_t left = (t.view.x(dock) - n * kHalfCell) / kCellUnits, top = (t.view.y(dock) - n * kHalfCell) / kCellUnits;
-  for (int64_t y = top; y < top + n; ++y)
-    for (int64_t x = left; x < left + n; ++x)
-      if (t.onMap(x, y) && t.waterOf(y * t.size + x) == body) return true;
-  return false;
-}
 
 // Idle galleys attack enemy ships and docks on their own water, else keep
 // guard off the land being settled (or home); never an order across water
@@ -152,7 +272,8 @@ bool dockInBody(const Think& t, int64_t dock, int64_t body) {
 void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int64_t target) {
   const int64_t guarded = t.ai.tripState != 0 ? t.ai.tripLand : target;
   const Land* land = geo.land(guarded);
-  for (const int64_t g : t.ownUnits(units::warGalley)) {
+  const std::vector<int64_t> fleet = t.ownUnits(units::warGalley);
+  for (const int64_t g : fleet) {
     if (t.view.order(g) != orders::idle || t.view.moving(g)) continue;
     const int64_t body = t.waterOf(t.cellOf(g));
     if (body == kNoComponent) continue;
@@ -162,9 +283,23 @@ void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int6
       if (inBody) reachable.push_back(e);
     }
     const int64_t gx = t.view.x(g), gy = t.view.y(g);
-    const int64_t prey = nearestOf(t, reachable, gx, gy, kGalleyReach);
+    int64_t prey = nearestOf(t, reachable, gx, gy, kGalleyReach);
+    // Beyond 40 cells too: the last boats of a beaten player keep it in the
+    // match.
+    if (prey < 0) prey = nearestOf(t, reachable, gx, gy, 2 * t.size * kCellUnits);
     if (prey >= 0) {
       t.issue(AttackTarget{{g}, prey});
+      continue;
+    }
+    // Nothing known on its water: every galley but the first goes looking
+    // where the player sees nothing now.
+    if (g != fleet.front()) {
+      int64_t look = -1;
+      for (int64_t k = 0; k < kPatrolDraws && look < 0; ++k) {
+        const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
+        if (t.waterOf(cell) == body && !t.view.visible(cell)) look = cell;
+      }
+      if (look >= 0) t.issue(MoveUnits{{g}, cellCentre(look % t.size), cellCentre(look / t.size), Formation::box, true});
       continue;
     }
     const Land::Anchor* anchor = land ? land->anchorFor(body) : nullptr;
@@ -176,6 +311,85 @@ void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int6
     if (sent != t.ai.lastSent.end() && sent->second.cell == post && t.now - sent->second.tick < kResend) continue;
     moveTo(t, {g}, post);
     t.ai.lastSent[g] = {post, t.now};
+  }
+}
+
+// A town centre far from the shore has no dock site in reach, but the
+// territory of its other buildings may touch the water. At one think in 300
+// ticks (tick mod 300 below 10): for each own complete building other than
+// the town centre, in id order, whose besideCell is on home land and that is
+// another town centre or has water within rings 1 to 6 (waterNear) of a home
+// sea on which some land of `lands` has an anchor, siteNear for a dock around
+// it with rings 2 to 8; the first site found.
+std::set<int64_t> leadingSeas(const Geo& geo) {
+  std::set<int64_t> leading;
+  for (const Land& land : geo.lands)
+    for (const auto& [sea, anchor] : land.anchorOn) leading.insert(sea);
+  return leading;
+}
+
+int64_t dockSiteByTheShore(Think& t, const Geo& geo) {
+  if (t.now % kShoreEvery >= 10) return -1;
+  const std::set<int64_t> leading = leadingSeas(geo);
+  for (const int64_t b : t.buildings) {
+    if (b == t.tc || !t.view.isComplete(b)) continue;
+    const int64_t beside = besideCell(t, b);
+    if (!t.onHome(beside)) continue;
+    const int64_t water = waterNear(t, beside);
+    const bool centre = t.view.type(b) == buildings::townCenter;
+    if (!centre && (water < 0 || !leading.contains(t.waterOf(water)))) continue;
+    const int64_t site = siteNear(t, buildings::dock, t.view.x(b), t.view.y(b), 2, 8);
+    if (site >= 0) return site;
+  }
+  return -1;
+}
+
+// Nor any other building: with 14 home villagers, no town centre on home
+// land but the first (finished or not) and the cost of one (the dock's
+// savings included), a second town centre goes up by the shore. Candidates
+// are the home land cells beside (4 neighbours) water of such a sea, in rings
+// 1 to 80 around the town centre's cell (ring order); the first of a ring is
+// tried with siteSearch for a town centre, rings 2 to 6, with the margin and
+// then without, the site on home land; after a failure the search goes on 10
+// rings further, 6 tries at most.
+void coastalTown(Think& t, const Geo& geo, int64_t builder) {
+  const BuildingType& centre = buildingType(buildings::townCenter);
+  if (static_cast<int64_t>(t.homeVillagers.size()) < kTripHomeVillagers) return;
+  for (const int64_t c : t.ownBuildings(buildings::townCenter))
+    if (c != t.tc && t.onHome(besideCell(t, c))) return;
+  if (t.dockSaved) t.unreserve(kDockCost);
+  const bool afforded = t.affords(centre.cost);
+  if (t.dockSaved) t.reserve(kDockCost);
+  if (!afforded) return;
+  const std::set<int64_t> leading = leadingSeas(geo);
+  const int64_t at = t.cellOf(t.tc);
+  const int64_t cx = at % t.size, cy = at / t.size;
+  const auto coastal = [&](int64_t x, int64_t y) {
+    if (!t.onMap(x, y) || !t.onHome(y * t.size + x)) return false;
+    const int64_t n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& c : n)
+      if (t.onMap(c[0], c[1]) && leading.contains(t.waterOf(c[1] * t.size + c[0]))) return true;
+    return false;
+  };
+  for (int64_t r = 1, tries = 0; r <= kCoastRings && tries < kCoastTries; ++r) {
+    int64_t shore = -1;
+    forRingOffsets(r, [&](int64_t dx, int64_t dy) {
+      if (!coastal(cx + dx, cy + dy)) return false;
+      shore = (cy + dy) * t.size + cx + dx;
+      return true;
+    });
+    if (shore < 0) continue;
+    ++tries;
+    const int64_t sx = cellCentre(shore % t.size), sy = cellCentre(shore / t.size);
+    int64_t site = siteSearch(t, buildings::townCenter, sx, sy, 2, 6, true);
+    if (site < 0) site = siteSearch(t, buildings::townCenter, sx, sy, 2, 6, false);
+    if (site >= 0 && t.onHome(site)) {
+      t.place({builder}, buildings::townCenter, site);
+      t.reserve(centre.cost);
+      t.dropIdle(builder);
+      return;
+    }
+    r += kCoastStep - 1;
   }
 }
 
@@ -277,9 +491,42 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   const Land* land = t.ai.geo->land(mass);
   const int64_t sea = tripSea(t);
   if (!land || contains(t.ai.failedLands, mass) || (sea != kNoComponent && !land->anchorFor(sea))) return false;
-  const auto n = std::min<std::size_t>(units.size(), kFerryUnits);
-  startTrip(t, std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n)), mass, true);
+  // Up to 2 more idle, empty transports on the trip ship's water sail with
+  // it, 10 soldiers each.
+  std::vector<int64_t> fleet;
+  for (const int64_t s : t.ownUnits(units::transport)) {
+    if (static_cast<int64_t>(fleet.size()) == kFleet || units.size() <= kFerryUnits * (fleet.size() + 1)) break;
+    if (s == t.ai.tripShip || t.view.order(s) != orders::idle || t.view.moving(s) || t.view.passengers(s) > 0 ||
+        t.waterOf(t.cellOf(s)) != sea)
+      continue;
+    fleet.push_back(s);
+  }
+  const auto n = std::min<std::size_t>(units.size(), kFerryUnits * (fleet.size() + 1));
+  startTrip(t, std::vector<int64_t>(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n)), mass, true,
+            std::move(fleet));
   return true;
+}
+
+bool overseasEnemy(const Think& t, const Geo& geo) {
+  return std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
+    const int64_t mass = t.landOf(s);
+    return mass != kNoComponent && mass != geo.home;
+  });
+}
+
+// The dock is wanted: none yet (finished or not), fish near the town centre,
+// a land to reach or an enemy overseas, and more than 9 home villagers.
+bool dockWanted(Think& t, const Geo& geo, bool fish) {
+  return !geo.seas.empty() && t.ownBuildings(buildings::dock).empty() &&
+         (fish || !geo.lands.empty() || overseasEnemy(t, geo)) && t.homeVillagers.size() > 9;
+}
+
+void saveForDock(Think& t) {
+  if (!t.ai.geo) t.ai.geo = geography(t);
+  const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  if (!dockWanted(t, *t.ai.geo, fish)) return;
+  t.reserve(kDockCost);
+  t.dockSaved = true;
 }
 
 void naval(Think& t) {
@@ -288,20 +535,24 @@ void naval(Think& t) {
   overseas(t, geo);
   if (geo.seas.empty()) return;
 
-  const bool overseasEnemy = std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
-    const int64_t mass = t.landOf(s);
-    return mass != kNoComponent && mass != geo.home;
-  });
+  const bool overseasEnemy = qv::overseasEnemy(t, geo);
   const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
   const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
+  // The money saved for the dock at the start of the think is its own.
+  if (t.dockSaved) t.unreserve(kDockCost);
+  const bool dockAfforded = t.affords(kDockCost);
+  if (t.dockSaved) t.reserve(kDockCost);
   if (docks.empty() && (fish || !geo.lands.empty() || overseasEnemy) && t.homeVillagers.size() > 9 &&
-      t.affords(kDockCost)) {
+      dockAfforded) {
     const int64_t builder = pickBuilder(t);
-    const int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    if (site < 0 && builder >= 0) site = dockSiteByTheShore(t, geo);
     if (builder >= 0 && site >= 0) {
       t.place({builder}, buildings::dock, site);
-      t.reserve(kDockCost);
+      if (!t.dockSaved) t.reserve(kDockCost);
       t.dropIdle(builder);
+    } else if (builder >= 0 && t.now % kShoreEvery < 10) {
+      coastalTown(t, geo, builder);
     }
   }
   const auto dock = std::find_if(docks.begin(), docks.end(), [&](int64_t d) { return t.view.isComplete(d); });
@@ -312,7 +563,9 @@ void naval(Think& t) {
     t.ai.tripShip = -1;
     t.ai.tripState = 0;
     t.ai.tripUnits.clear();
+    t.ai.tripFleet.clear();
   }
+  std::erase_if(t.ai.tripFleet, [&](int64_t s) { return !contains(transports, s); });
   if (t.ai.tripShip < 0 && !transports.empty()) t.ai.tripShip = transports.front();
   const int64_t sea = tripSea(t);
   const int64_t target = targetLand(t, geo, sea);
@@ -328,6 +581,8 @@ void naval(Think& t) {
       unit = units::warGalley;
     else if (static_cast<int64_t>(t.ownUnits(units::fishingBoat).size()) < boatsWanted)
       unit = units::fishingBoat;
+    else if (overseasEnemy && !transports.empty() && static_cast<int64_t>(transports.size()) < kTransports)
+      unit = units::transport;  // more ships to ferry waves with
   } else {
     unit = units::transport;
   }

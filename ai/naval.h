@@ -9,6 +9,10 @@
 
 namespace qv {
 
+// Early in a think (before anything is bought): while a dock is wanted and
+// there is none, its 150 wood are set aside so that later purchases leave
+// them; the naval step then spends them.
+void saveForDock(Think& t);
 // The naval step of a think, after research and before the gatherers.
 void naval(Think& t);
 // Puts villagers stranded on other landmasses to work: a town centre first.

@@ -48,6 +48,7 @@ void think(Think& t) {
     if ((t.view.order(v) == orders::idle && !t.view.moving(v)) || chasingTheUnreachable(t, v)) t.idle.push_back(v);
 
   advanceAge(t);
+  saveForDock(t);
   trainVillagers(t);
   sendBuilders(t);
   buildHouse(t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/places.h"
 #include "sim/fixed.h"
 #include "sim/hpa.h"
 
@@ -26,6 +27,10 @@ bool Think::affords(const Cost& cost) const {
 
 void Think::reserve(const Cost& cost) {
   for (int64_t r = 0; r < kResourceCount; ++r) reserved[r] += cost[r];
+}
+
+void Think::unreserve(const Cost& cost) {
+  for (int64_t r = 0; r < kResourceCount; ++r) reserved[r] -= cost[r];
 }
 
 void Think::place(std::vector<int64_t> builders, int64_t type, int64_t cell) {
@@ -101,6 +106,12 @@ int64_t Think::cellOf(int64_t entity) const { return cellAt(view.x(entity), view
 int64_t Think::waterOf(int64_t cell) const {
   if (cell < 0 || cell >= static_cast<int64_t>(water.size())) return kNoComponent;
   return water[static_cast<std::size_t>(cell)];
+}
+
+int64_t Think::buildingLand(int64_t building) {
+  const auto [it, fresh] = buildingLand_.try_emplace(building, kNoComponent);
+  if (fresh) it->second = landOf(besideCell(*this, building));
+  return it->second;
 }
 
 bool Think::onHome(int64_t cell) const { return homeLand != kNoComponent && landOf(cell) == homeLand; }

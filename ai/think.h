@@ -44,6 +44,8 @@ struct Think {
   // --- the ledger: later wishes of a think must not spend what earlier ones took ---
   bool affords(const Cost& cost) const;
   void reserve(const Cost& cost);
+  void unreserve(const Cost& cost);
+  bool dockSaved = false;  // the dock's cost is set aside in the ledger
 
   // --- commands ---
   void issue(Command command) { commands.push_back(std::move(command)); }
@@ -74,6 +76,9 @@ struct Think {
   int64_t landOf(int64_t cell) const { return view.landmassOf(cell); }
   int64_t waterOf(int64_t cell) const;
   bool onHome(int64_t cell) const;
+  // The landmass a building stands on: that of its besideCell (a dock's
+  // centre may be water). Kept for the rest of the think.
+  int64_t buildingLand(int64_t building);
 
  private:
   std::set<int64_t> builders_;
@@ -82,6 +87,7 @@ struct Think {
   std::map<int64_t, int64_t> mineWorkers_;
   std::vector<int64_t> unitCells_;  // sorted; filled at the first unitOn
   bool haveUnitCells_ = false;
+  std::map<int64_t, int64_t> buildingLand_;
 };
 
 // The same order to the same unit is not sent again within this many ticks:

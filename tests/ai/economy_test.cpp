@@ -160,6 +160,24 @@ TEST(AiEconomy, AFullBarracksDrawsNoUnitAFreeOneDrawsBeforeItPays) {
   EXPECT_NE(v.ai.state().rng, before);
 }
 
+TEST(AiEconomy, AnUnaffordableDrawFallsBackToTheFirstChoiceTheTownCanPay) {
+  // Age 0 barracks: spearman, spearman, slinger. No wood: a spearman cannot
+  // be paid, a slinger can, whatever the draw.
+  for (int64_t seed = 1; seed <= 6; ++seed) {
+    Village v(0, 4);
+    v.ai.state().rng = Rng(seed);
+    const int64_t barracks = v.building(buildings::barracks, 30, 20);
+    v.player(0).resources = {100, 0, 0, 100};
+    EXPECT_TRUE(trainsAt(v.think(), barracks, units::slinger)) << seed;
+    // Wood but no gold: the first choice, a spearman, whatever the draw.
+    v.player(0).resources = {100, 100, 0, 0};
+    EXPECT_TRUE(trainsAt(v.think(), barracks, units::spearman)) << seed;
+    // Neither: nothing at the barracks (the town centre still trains a villager).
+    v.player(0).resources = {100, 0, 0, 0};
+    for (const TrainUnit& t : commandsOf<TrainUnit>(v.think())) EXPECT_NE(t.building, barracks) << seed;
+  }
+}
+
 TEST(AiEconomy, UniqueUnitsReplaceTheirGenericUnitOnceTheAgeAllows) {
   struct Case {
     int64_t civ, age, pick, unit;

@@ -243,5 +243,47 @@ TEST(AiGatherers, ATakenOffWorkerOnlyMovesToWorkOnAnotherResource) {
   EXPECT_EQ(orders.at(w.people[1]), w.cell(25, 26));
 }
 
+TEST(AiGatherers, AnIdleVillagerLeavesAResourceWithMoreThan800InStockAlone) {
+  // One wood worker and one idle villager: by shares the village wants food.
+  struct Case {
+    Cost stocks;
+    bool toBerries;
+  };
+  const Case cases[] = {
+      {{800, 99, 300, 300}, true},   // not above 800
+      {{801, 99, 300, 300}, false},  // above: the next shortest share, stone, has no mine: a tree
+      {{900, 900, 900, 900}, true},  // all above 800: as if none were
+  };
+  for (const Case& c : cases) {
+    Village v(2, 4);
+    v.player(0).resources = c.stocks;
+    working(v, v.people[0], kWood);
+    const int64_t berries = v.cell(18, 26), tree = v.cell(25, 26);  // within 6 cells of the town centre
+    v.sim.setup.setFeature(berries, features::berries);
+    v.sim.setup.setFeature(tree, features::tree);
+    const auto orders = gatherOrders(v.think());
+    ASSERT_TRUE(orders.contains(v.people[1])) << c.stocks[kFood];
+    EXPECT_EQ(orders.at(v.people[1]), c.toBerries ? berries : tree) << c.stocks[kFood];
+  }
+}
+
+TEST(AiGatherers, ARichResourceWhoseWorkersAreAllInsideMinesIsPassedOverForTheNextRichest) {
+  // Stone is the richest but its workers dig inside the mine; food, also
+  // rich, has farmers in the open: two of them move, to wood.
+  Village v(4, 4);
+  v.player(0).resources = {900, 100, 2000, 50};
+  for (int64_t k = 0; k < 4; ++k) working(v, v.people[k], kFood);
+  const int64_t mine = v.building(buildings::mine, 30, 30);
+  v.w.carryType[mine] = kStone;
+  v.w.amount[v.w.footprintOrigin(mine)] = 500;
+  for (int64_t n = 0; n < 2; ++n) v.w.container[v.unit(units::villager, 31, 31)] = mine;
+  const int64_t tree = v.cell(25, 26);
+  v.sim.setup.setFeature(tree, features::tree);
+  const auto orders = gatherOrders(v.think());
+  EXPECT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders.count(v.people[0]) ? orders.at(v.people[0]) : -1, tree);
+  EXPECT_EQ(orders.count(v.people[1]) ? orders.at(v.people[1]) : -1, tree);
+}
+
 }  // namespace
 }  // namespace qv

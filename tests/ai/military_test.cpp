@@ -208,6 +208,91 @@ TEST(AiMilitary, AWaveForATargetOverseasWaitsAtHomeWithoutATransport) {
   EXPECT_EQ(ai.state().lastAttack, -100000);
 }
 
+TEST(AiMilitary, AWaveWalksToAnEnemyOnItsOwnLandTownCentresFirstBeforeANearerOneOverseas) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 8, 20);
+  a.building(buildings::house, 28, 21, 1);                    // across the strait, the nearest
+  const int64_t house = a.building(buildings::house, 10, 44, 1);  // on home land, farther
+  const auto army = soldiersAt(a, 8, 4, 28);
+  a.w.tick = 1000;
+  auto waves = attackMoves(a.think(ai));
+  ASSERT_EQ(waves.size(), 1u);
+  EXPECT_EQ(waves[0].units, army);
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[house], a.w.y[house]));
+  EXPECT_EQ(ai.state().waveSize, 12);
+
+  // A town centre on home land goes before a nearer house there.
+  const int64_t centre = a.building(buildings::townCenter, 2, 44, 1);
+  soldiersAt(a, 4, 4, 31);
+  a.w.tick = 1601;
+  waves = attackMoves(a.think(ai));
+  ASSERT_EQ(waves.size(), 1u);
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[centre], a.w.y[centre]));
+}
+
+TEST(AiMilitary, WithNothingKnownAtHomeAWaveGoesToAnUnexploredEnemyStartOnHomeLand) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 8, 20);
+  a.building(buildings::house, 28, 21, 1);  // overseas: no transport to get there
+  const int64_t far = a.cell(3, 45), near = a.cell(12, 40), overseas = a.cell(40, 20);
+  ai.state().enemyStarts = {overseas, far, near};
+  soldiersAt(a, 8, 4, 28);
+  a.w.tick = 1000;
+  const auto unexplore = [&](int64_t cell) { a.player(0).explored.setRow(cell % 48, cell % 48, cell / 48, 0); };
+  // Everything explored: the wave waits for a crossing.
+  EXPECT_TRUE(attackMoves(a.think(ai)).empty());
+  // The nearest start on home land nobody has looked at.
+  a.look(0);
+  unexplore(far), unexplore(near), unexplore(overseas);
+  auto waves = attackMoves(ai.think(a.sim));
+  ASSERT_EQ(waves.size(), 1u);
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(cellCentre(12), cellCentre(40)));
+  soldiersAt(a, 4, 4, 31);  // the next wave is 12
+  a.look(0);
+  unexplore(far);
+  a.w.tick = 1601;
+  waves = attackMoves(ai.think(a.sim));
+  ASSERT_EQ(waves.size(), 1u);
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(cellCentre(3), cellCentre(45)));
+}
+
+TEST(AiMilitary, SoldiersAwayGoForTheEnemyNearestToThemOnTheirLandElseExploreElseComeHome) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  const int64_t tc = a.building(buildings::townCenter, 2, 2);
+  const int64_t nearThem = a.building(buildings::house, 12, 44, 1);
+  const int64_t other = a.building(buildings::house, 8, 30, 1);  // nearer the town centre, farther from them
+  const int64_t east = a.building(buildings::barracks, 40, 40, 1);
+  const auto west = soldiersAt(a, 2, 14, 40);
+  const auto across = soldiersAt(a, 3, 32, 10);
+  auto moves = attackMoves(a.think(ai));
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0].units, west);
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[nearThem], a.w.y[nearThem]));
+  EXPECT_EQ(moves[1].units, across);
+  EXPECT_EQ(std::pair(moves[1].x, moves[1].y), std::pair(a.w.x[east], a.w.y[east]));
+
+  // Nothing known on either land: the eastern soldiers look where nobody
+  // has looked yet; the western ones, on home land, come home once it is all
+  // explored.
+  for (int64_t b : {nearThem, east, other}) a.w.kind[b] = kinds::dead;
+  a.w.tick = 400;
+  a.look(0);
+  for (int64_t y = 0; y < 48; ++y) a.player(0).explored.setRow(28, 47, y, 0);
+  auto commands = ai.think(a.sim);
+  moves = attackMoves(commands);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, across);
+  EXPECT_GE(moves[0].x / kCellUnits, 28);
+  const auto walks = commandsOf<MoveUnits>(commands);
+  ASSERT_EQ(walks.size(), 2u);
+  EXPECT_EQ(walks[0].units, west);
+  EXPECT_FALSE(walks[0].attackMove);
+  EXPECT_EQ(std::pair(walks[0].x, walks[0].y), std::pair(a.w.x[tc], a.w.y[tc]));
+}
+
 TEST(AiMilitary, UnderRegicideTheRulerGoesIntoTheNearestShelterOnItsLand) {
   Village v(0, 4);
   v.w.victory = VictoryCondition::regicide;

@@ -154,6 +154,173 @@ TEST(AiNaval, ALandIsClaimedOnlyWhenSomeoneOfTheTripStandsOnIt) {
   }
 }
 
+TEST(AiNaval, TheTransportComesToWaterItsPassengersCanBoardFrom) {
+  // Sea A's nearest cell to the first passenger (1, 46) whose boarding cell
+  // lies on home land is (16, 30), 16 rings away.
+  struct Case {
+    int64_t shipX, shipY;
+    bool sent;
+  };
+  for (const Case& k : {Case{28, 5, true}, Case{18, 28, false}}) {
+    Coast c(14);
+    const int64_t ship = c.unit(units::transport, k.shipX, k.shipY);
+    // The first think takes the transport for trips and starts one.
+    bool sent = false;
+    for (const MoveUnits& m : commandsOf<MoveUnits>(c.think()))
+      if (m.units == std::vector<int64_t>{ship}) {
+        sent = true;
+        EXPECT_EQ(std::pair(m.x, m.y), std::pair(cellCentre(16), cellCentre(30)));
+        EXPECT_FALSE(m.attackMove);
+      }
+    EXPECT_EQ(sent, k.sent) << k.shipX;
+    ASSERT_EQ(c.state().tripState, 1);
+    ASSERT_EQ(c.state().tripUnits.front(), c.people[0]);
+    // Still idle there and nobody aboard: not sent again within 300 ticks.
+    c.w.tick = 290;
+    EXPECT_EQ(countOf<MoveUnits>(c.think()), 0) << k.shipX;
+    c.w.tick = 300;
+    EXPECT_EQ(countOf<MoveUnits>(c.think()), k.sent ? 1 : 0) << k.shipX;
+  }
+}
+
+TEST(AiNaval, AFerriedWaveThatLandsNobodyGivesUpNoLand) {
+  Coast c(14);
+  c.unit(units::transport, 20, 12);
+  c.think();
+  const int64_t east = c.land(40, 5);
+  c.state().tripState = 2;
+  c.state().tripLand = east;
+  c.state().tripMilitary = true;
+  c.state().tripUnits = {c.people[0]};  // put down at home
+  c.think();
+  EXPECT_EQ(c.state().tripState, 3);
+  EXPECT_TRUE(c.state().failedLands.empty());
+  EXPECT_TRUE(c.state().claimedLands.empty());
+}
+
+TEST(AiNaval, GalleysHuntShipsOnTheirWaterAtAnyDistanceAndAllButTheFirstPatrolWhenNoneIsKnown) {
+  // Home land west of column 10, one open sea east of it to column 99.
+  std::vector<std::string> rows(100, std::string(10, '.') + std::string(90, '~'));
+  AiWorld a(drawnMap(rows));
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  a.building(buildings::dock, 9, 12);
+  const int64_t first = a.unit(units::warGalley, 12, 5), second = a.unit(units::warGalley, 12, 8);
+  const int64_t boat = a.unit(units::fishingBoat, 80, 10, 1);  // 68 cells off
+  auto attacks = commandsOf<AttackTarget>(a.think(ai));
+  ASSERT_EQ(attacks.size(), 2u);
+  EXPECT_EQ(attacks[0].units, std::vector<int64_t>{first});
+  EXPECT_EQ(attacks[0].target, boat);
+  EXPECT_EQ(attacks[1].units, std::vector<int64_t>{second});
+
+  // The boat is gone, the sea east of column 50 out of sight: the first
+  // galley keeps its guard post by home (it is there), the second goes
+  // looking where nothing is seen, ready to fight.
+  a.w.kind[boat] = kinds::dead;
+  a.w.tick = 100;
+  a.look(0);
+  for (int64_t y = 0; y < 100; ++y) a.player(0).visible.setRow(50, 99, y, 0);
+  const auto moves = commandsOf<MoveUnits>(ai.think(a.sim));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, std::vector<int64_t>{second});
+  EXPECT_TRUE(moves[0].attackMove);
+  EXPECT_GE(moves[0].x / kCellUnits, 50);
+}
+
+TEST(AiNaval, AFerriedWaveFillsTheTripShipThenUpToTwoIdleEmptyTransportsOnItsWater) {
+  struct Case {
+    int64_t soldiers;
+    std::vector<std::size_t> loads;  // soldiers boarding each ship used, trip ship first
+  };
+  for (const Case& k : {Case{25, {10, 10, 5}}, Case{35, {10, 10, 10}}, Case{8, {8}}}) {
+    Coast c(0);
+    std::vector<int64_t> ships;
+    for (int64_t n = 0; n < 4; ++n) ships.push_back(c.unit(units::transport, 20 + 2 * n, 12));
+    const int64_t busy = c.unit(units::transport, 20, 16);
+    c.w.order[busy] = orders::move;  // on its way somewhere: never taken
+    c.w.group[busy] = 0;
+    std::vector<int64_t> army;
+    for (int64_t n = 0; n < k.soldiers; ++n) army.push_back(c.unit(units::spearman, 1 + n % 10, 44 + n / 10));
+    c.think();  // the geography, and the first transport for trips
+    ASSERT_EQ(c.state().tripShip, ships[0]);
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    ASSERT_TRUE(ferryArmy(t, army, c.cell(40, 5)));
+    const auto boards = commandsOf<Board>(t.commands);
+    ASSERT_EQ(boards.size(), k.loads.size()) << k.soldiers;
+    std::size_t from = 0;
+    for (std::size_t n = 0; n < boards.size(); ++n) {
+      EXPECT_EQ(boards[n].ship, ships[n]);
+      EXPECT_EQ(boards[n].units, std::vector<int64_t>(army.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     army.begin() + static_cast<std::ptrdiff_t>(from + k.loads[n])));
+      from += k.loads[n];
+    }
+    EXPECT_EQ(c.state().tripUnits.size(), from);
+    EXPECT_EQ(c.state().tripFleet, std::vector<int64_t>(ships.begin() + 1, ships.begin() + static_cast<std::ptrdiff_t>(boards.size())));
+  }
+}
+
+TEST(AiNaval, WithAnEnemyOverseasTheDockKeepsThreeTransports) {
+  for (const int64_t have : {1, 2, 3}) {
+    Coast c(0);
+    c.state().enemyStarts = {c.cell(40, 20)};  // on the east land
+    c.player(0).resources = {1000, 1000, 1000, 1000};
+    for (int64_t n = 0; n < have; ++n) c.unit(units::transport, 20 + 2 * n, 12);
+    c.unit(units::warGalley, 20, 20), c.unit(units::warGalley, 22, 20);  // the galleys wanted in age 0
+    bool transport = false;
+    for (const TrainUnit& u : commandsOf<TrainUnit>(c.think()))
+      transport = transport || (u.building == c.dock && u.unitType == units::transport);
+    EXPECT_EQ(transport, have < 3) << have;
+  }
+}
+
+TEST(AiNaval, TheDocksWoodIsSetAsideBeforeAnythingElseIsBought) {
+  // Ten home villagers and 300 wood: a barracks (175) is also due, but the
+  // dock's 150 come first, and 150 are not enough for the barracks.
+  Coast c(10, false);
+  c.player(0).resources = {0, 300, 0, 0};
+  bool dock = false, barracks = false;
+  for (const PlaceBuilding& p : commandsOf<PlaceBuilding>(c.think())) {
+    dock = dock || p.buildingType == buildings::dock;
+    barracks = barracks || p.buildingType == buildings::barracks;
+  }
+  EXPECT_TRUE(dock);
+  EXPECT_FALSE(barracks);
+}
+
+TEST(AiNaval, ATownFarFromTheShoreFoundsATownCentreByItThenDocksBesideIt) {
+  // 64 x 64: home land west of column 50, a sea from 50 to 57, the land to
+  // reach east of it. The town centre stands far inland.
+  std::vector<std::string> rows(64, std::string(50, '.') + std::string(8, '~') + std::string(6, '.'));
+  AiWorld a(drawnMap(rows));
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 4, 30);
+  for (int64_t k = 0; k < 8; ++k) a.building(buildings::house, 2 + 3 * k, 2);  // housing to spare
+  for (int64_t k = 0; k < 14; ++k) a.unit(units::villager, 2 + k % 7, 40 + k / 7);
+  a.player(0).resources = {0, 600, 100, 0};  // a barracks, the dock's savings and a town centre
+  const auto centres = [](const std::vector<Command>& commands) {
+    std::vector<PlaceBuilding> out;
+    for (const PlaceBuilding& p : commandsOf<PlaceBuilding>(commands))
+      if (p.buildingType == buildings::townCenter || p.buildingType == buildings::dock) out.push_back(p);
+    return out;
+  };
+  a.w.tick = 310;  // not a think of the 300-tick search
+  EXPECT_TRUE(centres(a.think(ai)).empty());
+  a.w.tick = 600;
+  auto placed = centres(a.think(ai));
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].buildingType, buildings::townCenter);
+  EXPECT_GE(placed[0].cell % 64, 40);  // by the shore at column 49
+  EXPECT_LE(placed[0].cell % 64, 49);
+
+  // Once it stands, the dock goes up beside it.
+  a.building(buildings::townCenter, placed[0].cell % 64, placed[0].cell / 64);
+  a.w.tick = 900;
+  placed = centres(a.think(ai));
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].buildingType, buildings::dock);
+}
+
 TEST(AiNaval, ATripTakesAtMostSixVillagersAndNineUnitsAndNoSoldiersForTwo) {
   Coast c(14);
   const int64_t ship = c.unit(units::transport, 20, 12);
