@@ -32,10 +32,15 @@ void* operator new(std::size_t n) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return ::operator new(n); }
+// The replacement new above takes its memory from malloc, so free is right;
+// the compiler cannot see that pairing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace qv {
 namespace {
@@ -402,7 +407,9 @@ TEST(Hpa, BuildingEveryClusterAtOnceFindsTheSamePaths) {
         const auto expected = lazy.find(start, goal);
         const auto path = eager.find(start, goal);
         ASSERT_EQ(path.has_value(), expected.has_value());
-        if (path) EXPECT_EQ(*path, *expected);
+        if (path) {
+          EXPECT_EQ(*path, *expected);
+        }
       }
       // Buildings go up and come down between the rounds.
       for (int j = 0; j < 30; ++j) {
@@ -491,7 +498,9 @@ TEST(Hpa, AGoalShutInASmallPocketIsRefusedWithoutPlanning) {
     if (path) checkWalk(m, start, goal, *path);
     // Refused after testing the yard and its wall, not the clusters on the way.
     const int64_t walled = (c.width + 2) * (c.height + 2);
-    if (!c.found && c.width * c.height <= Hpa::kPocketCells) EXPECT_LE(m.passCalls, 4 * walled);
+    if (!c.found && c.width * c.height <= Hpa::kPocketCells) {
+      EXPECT_LE(m.passCalls, 4 * walled);
+    }
   }
 }
 
