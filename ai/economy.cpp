@@ -18,6 +18,9 @@ constexpr int64_t kVillagerCap[2] = {24, 34};
 // A camp is worth building when the nearest drop-off is farther than this
 // from the resource.
 constexpr int64_t kCampDistance = 6 * kCellUnits;
+// Free places of the population kept for transports, and the transports wanted
+// when an enemy starts overseas.
+constexpr int64_t kTransportRoom = 3, kTransportsWanted = 3;
 
 int64_t countOf(const std::vector<int64_t>& v) { return static_cast<int64_t>(v.size()); }
 
@@ -153,7 +156,22 @@ void buildProduction(Think& t) {
   if (!stables.empty()) want(t, buildings::siegeWorkshop, t.ownBuildings(buildings::siegeWorkshop), 26);
 }
 
+bool transportNeedsRoom(const Think& t) {
+  if (t.me.housing - t.me.population > kTransportRoom) return false;
+  if (static_cast<int64_t>(t.ownUnits(units::transport).size()) >= kTransportsWanted) return false;
+  const bool overseas = std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
+    const int64_t mass = t.landOf(s);
+    return mass != kNoComponent && mass != t.homeLand;
+  });
+  if (!overseas) return false;
+  const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
+  return std::any_of(docks.begin(), docks.end(), [&](int64_t d) { return t.view.isComplete(d); });
+}
+
 void trainSoldiers(Think& t) {
+  // Soldiers filling the last places of the population would leave none for
+  // the transports that must carry them to enemies overseas.
+  if (transportNeedsRoom(t)) return;
   constexpr int64_t kBarracksEarly[] = {units::spearman, units::spearman, units::slinger};
   constexpr int64_t kBarracksLate[] = {units::spearman, units::swordsman, units::swordsman, units::slinger};
   constexpr int64_t kRange[] = {units::archer};

@@ -16,6 +16,9 @@ void sendBuilders(Think& t);
 void buildHouse(Think& t);
 void buildCamps(Think& t);
 void buildProduction(Think& t);
+// With at most 3 free places of population, a complete dock, fewer than 3
+// transports and an enemy start on another landmass, no soldier is trained.
+bool transportNeedsRoom(const Think& t);
 void trainSoldiers(Think& t);
 void research(Think& t);
 

@@ -19,7 +19,7 @@ constexpr std::array<std::array<int64_t, kResourceCount>, 2> kShares = {{{50, 35
 // resource cell is left alone for a while.
 constexpr int64_t kGaveUpWithin = 300;
 constexpr int64_t kAvoidFor = 1800;
-constexpr int64_t kShortStock = 150, kRichStock = 800;
+constexpr int64_t kShortStock = 150, kLowStock = 400, kRichStock = 800;
 constexpr int64_t kMaxMineWorkers = 30;
 constexpr Cost kMineCost = {0, 150, 0, 0};
 constexpr Cost kFarmCost = {0, 60, 0, 0};
@@ -75,6 +75,12 @@ std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
     if (t.stocks[r] < kShortStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
     if (t.stocks[r] > kRichStock && pullable[static_cast<std::size_t>(r)] && (rich < 0 || t.stocks[r] > t.stocks[rich]))
       rich = r;
+  }
+  if (rich >= 0 && shortOf < 0) {
+    // Nothing under 150, but one resource piling up while another stays
+    // low: the lowest below 400 is short too.
+    for (int64_t r = 0; r < kResourceCount; ++r)
+      if (t.stocks[r] < kLowStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
   }
   if (rich >= 0 && shortOf >= 0 && rich != shortOf) return {rich, shortOf};
   rich = shortOf = -1;
@@ -192,8 +198,26 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where) {
   return true;
 }
 
+int64_t mineToRelease(Think& t) {
+  bool someLow = false;
+  for (int64_t r = 0; r < kResourceCount; ++r) someLow = someLow || t.stocks[r] <= kRichStock;
+  if (!someLow) return -1;
+  for (const int64_t m : t.ownBuildings(buildings::mine)) {
+    const int64_t res = t.view.mineResource(m);
+    if (res < 0 || res >= kResourceCount || t.stocks[res] <= kRichStock || !t.view.isComplete(m) ||
+        !t.onHome(besideCell(t, m)) || t.mineWorkers(m) <= 0)
+      continue;
+    return m;
+  }
+  return -1;
+}
+
 void assignGatherers(Think& t) {
   std::erase_if(t.idle, [&](int64_t v) { return t.isBuilder(v); });
+  // Miners work out of sight inside their mine and rebalancing never takes
+  // them: a mine whose resource piles up lets them all out, and they are put
+  // to work elsewhere as idle villagers at the next think.
+  if (const int64_t m = mineToRelease(t); m >= 0) t.issue(ReleaseWorkers{m});
   Staffing s = countStaff(t);
 
   // Rebalancing: at most two busy workers leave the resource the village has

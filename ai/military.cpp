@@ -60,11 +60,22 @@ void pressOn(Think& t, const std::vector<int64_t>& away) {
       const auto point = target >= 0 ? std::pair{t.view.x(target), t.view.y(target)}
                                      : std::pair{cellCentre(start % t.size), cellCentre(start / t.size)};
       std::vector<int64_t> going = fresh(t, group, cell);
-      if (!going.empty()) attackMove(t, std::move(going), point, Formation::box);
+      // A building is attacked outright: an attack-move to its centre ends
+      // beside it, often beyond the soldiers' sight of it, and they would
+      // stand there idle.
+      if (going.empty()) continue;
+      if (target >= 0)
+        t.issue(AttackTarget{std::move(going), target});
+      else
+        attackMove(t, std::move(going), point, Formation::box);
     } else if (const int64_t look = unexploredCell(t, land); look >= 0) {
       // Nothing known there: what is left of the enemy may stand where
       // nobody has looked yet.
       attackMove(t, group, {cellCentre(look % t.size), cellCentre(look / t.size)}, Formation::box);
+    } else if (const int64_t hunt = enemyBuildingKnown(t) ? -1 : unseenCell(t, land); hunt >= 0) {
+      // Every enemy building known has fallen, but the enemies still in the
+      // match keep units somewhere: look where nobody sees now.
+      attackMove(t, group, {cellCentre(hunt % t.size), cellCentre(hunt / t.size)}, Formation::box);
     } else if (land == t.homeLand) {
       std::vector<int64_t> going = fresh(t, group, t.cellOf(t.tc));
       if (!going.empty())
@@ -203,6 +214,22 @@ int64_t unexploredCell(Think& t, int64_t landmass) {
     if (t.landOf(cell) == landmass && !t.view.explored(cell)) return cell;
   }
   return -1;
+}
+
+int64_t unseenCell(Think& t, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  for (int64_t k = 0; k < kExploreDraws; ++k) {
+    const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
+    if (t.landOf(cell) == landmass && !t.view.visible(cell)) return cell;
+  }
+  return -1;
+}
+
+bool enemyBuildingKnown(Think& t) {
+  return std::any_of(t.seen().begin(), t.seen().end(), [&](int64_t b) {
+    const int64_t owner = t.view.owner(b);
+    return t.view.isBuilding(b) && owner != t.ai.player && owner != kNature;
+  });
 }
 
 int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass) {

@@ -35,6 +35,10 @@ int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass);
 // on `landmass` that the player has never explored, else -1.
 constexpr int64_t kExploreDraws = 16;
 int64_t unexploredCell(Think& t, int64_t landmass);
+// The same draws for a cell on `landmass` that the player does not see now.
+int64_t unseenCell(Think& t, int64_t landmass);
+// The player knows of some building of another player (not nature).
+bool enemyBuildingKnown(Think& t);
 // The nearest visible enemy unit within r of the point that soldiers on
 // `landmass` can walk to: not a ship, standing on that landmass; -1 if none.
 int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass);

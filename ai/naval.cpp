@@ -5,6 +5,7 @@
 
 #include "ai/gatherers.h"
 #include "ai/geography.h"
+#include "ai/military.h"
 #include "ai/places.h"
 #include "ai/ring.h"
 #include "sim/fixed.h"
@@ -21,7 +22,7 @@ constexpr int64_t kGuardRange = 6 * kCellUnits;
 constexpr int64_t kGalleyReach = 40 * kCellUnits;
 constexpr int64_t kPatrolDraws = 16;
 constexpr int64_t kShoreEvery = 300;
-constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10;
+constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10, kShoreLookers = 3;
 // Transports sailing with the trip ship on a ferried wave, and transports kept
 // when an enemy starts overseas.
 constexpr int64_t kFleet = 2, kTransports = 3;
@@ -358,17 +359,25 @@ void coastalTown(Think& t, const Geo& geo, int64_t builder) {
   for (const int64_t c : t.ownBuildings(buildings::townCenter))
     if (c != t.tc && t.onHome(besideCell(t, c))) return;
   if (t.dockSaved) t.unreserve(kDockCost);
+  if (t.townSaved) t.unreserve(centre.cost);
   const bool afforded = t.affords(centre.cost);
   if (t.dockSaved) t.reserve(kDockCost);
+  if (t.townSaved) t.reserve(centre.cost);
   if (!afforded) return;
   const std::set<int64_t> leading = leadingSeas(geo);
   const int64_t at = t.cellOf(t.tc);
   const int64_t cx = at % t.size, cy = at / t.size;
+  int64_t unknownShore = -1;  // the first coastal cell never explored
   const auto coastal = [&](int64_t x, int64_t y) {
     if (!t.onMap(x, y) || !t.onHome(y * t.size + x)) return false;
     const int64_t n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
     for (const auto& c : n)
-      if (t.onMap(c[0], c[1]) && leading.contains(t.waterOf(c[1] * t.size + c[0]))) return true;
+      if (t.onMap(c[0], c[1]) && leading.contains(t.waterOf(c[1] * t.size + c[0]))) {
+        // Nothing can be placed where nobody has looked.
+        if (t.view.explored(y * t.size + x)) return true;
+        if (unknownShore < 0) unknownShore = y * t.size + x;
+        return false;
+      }
     return false;
   };
   for (int64_t r = 1, tries = 0; r <= kCoastRings && tries < kCoastTries; ++r) {
@@ -385,12 +394,21 @@ void coastalTown(Think& t, const Geo& geo, int64_t builder) {
     if (site < 0) site = siteSearch(t, buildings::townCenter, sx, sy, 2, 6, false);
     if (site >= 0 && t.onHome(site)) {
       t.place({builder}, buildings::townCenter, site);
-      t.reserve(centre.cost);
+      if (!t.townSaved) t.reserve(centre.cost);
       t.dropIdle(builder);
       return;
     }
     r += kCoastStep - 1;
   }
+  // No site on the explored coast: up to 3 idle soldiers at home go and look
+  // at the nearest coast nobody has seen.
+  if (unknownShore < 0) return;
+  std::vector<int64_t> lookers;
+  for (const int64_t s : soldiers(t)) {
+    if (static_cast<int64_t>(lookers.size()) == kShoreLookers) break;
+    if (t.view.order(s) == orders::idle && !t.view.moving(s) && t.onHome(t.cellOf(s))) lookers.push_back(s);
+  }
+  if (!lookers.empty()) moveTo(t, std::move(lookers), unknownShore);
 }
 
 void fishingBoats(Think& t) {
@@ -527,6 +545,13 @@ void saveForDock(Think& t) {
   if (!dockWanted(t, *t.ai.geo, fish)) return;
   t.reserve(kDockCost);
   t.dockSaved = true;
+  // A town with no dock site in reach saves for its coastal town centre too:
+  // soldiers and houses would otherwise spend its wood at every think.
+  if (!t.ai.inland || static_cast<int64_t>(t.homeVillagers.size()) < kTripHomeVillagers) return;
+  for (const int64_t c : t.ownBuildings(buildings::townCenter))
+    if (c != t.tc && t.onHome(besideCell(t, c))) return;
+  t.reserve(buildingType(buildings::townCenter).cost);
+  t.townSaved = true;
 }
 
 void naval(Think& t) {
@@ -539,13 +564,17 @@ void naval(Think& t) {
   const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
   const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
   // The money saved for the dock at the start of the think is its own.
+  const Cost& townCost = buildingType(buildings::townCenter).cost;
   if (t.dockSaved) t.unreserve(kDockCost);
+  if (t.townSaved) t.unreserve(townCost);
   const bool dockAfforded = t.affords(kDockCost);
   if (t.dockSaved) t.reserve(kDockCost);
+  if (t.townSaved) t.reserve(townCost);
   if (docks.empty() && (fish || !geo.lands.empty() || overseasEnemy) && t.homeVillagers.size() > 9 &&
       dockAfforded) {
     const int64_t builder = pickBuilder(t);
     int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    t.ai.inland = site < 0;
     if (site < 0 && builder >= 0) site = dockSiteByTheShore(t, geo);
     if (builder >= 0 && site >= 0) {
       t.place({builder}, buildings::dock, site);
