@@ -287,3 +287,37 @@ TEST(AiGatherers, ARichResourceWhoseWorkersAreAllInsideMinesIsPassedOverForTheNe
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// A mine whose resource piles up lets its miners out while some other
+// resource is at most 800; never one of a resource at 800 or less, an
+// unfinished mine or an empty one.
+TEST(AiGatherers, AMineWhoseResourcePilesUpLetsItsMinersOut) {
+  struct Case {
+    Cost stocks;
+    int64_t miners;
+    bool released;
+  };
+  const Case cases[] = {
+      {{100, 100, 801, 100}, 2, true},     // stone piles up, the rest is short
+      {{100, 100, 800, 100}, 2, false},    // 800 is not too much
+      {{900, 900, 900, 900}, 2, false},    // everything piles up: nowhere better to go
+      {{100, 100, 801, 100}, 0, false},    // nobody inside
+  };
+  for (const Case& k : cases) {
+    test::Village v(4, 3);
+    const int64_t mine = v.building(buildings::mine, 30, 30);
+    v.w.carryType[mine] = kStone;
+    v.w.amount[v.w.footprintOrigin(mine)] = 500;
+    for (int64_t m = 0; m < k.miners; ++m) v.w.container[v.unit(units::villager, 31, 31)] = mine;
+    v.player(0).resources = k.stocks;
+    const auto released = test::commandsOf<ReleaseWorkers>(v.think());
+    EXPECT_EQ(!released.empty(), k.released) << k.stocks[kStone] << " " << k.miners;
+    if (!released.empty()) EXPECT_EQ(released[0].mine, mine);
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -175,24 +175,55 @@ TEST(AiMilitary, SoldiersAwayFromHomeOnlyPressOnToTargetsOnTheirOwnLand) {
   const int64_t target = a.building(buildings::house, 40, 40, 1);
   const auto east = soldiersAt(a, 3, 32, 10);  // across the strait, away from home
   const auto west = soldiersAt(a, 2, 14, 40);  // at home's far end, away from home, on the wrong land
-  auto moves = attackMoves(a.think(ai));
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].units, east);
-  EXPECT_EQ(moves[0].formation, Formation::box);
-  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[target], a.w.y[target]));
+  // The building is attacked outright, not walked to.
+  auto commands = a.think(ai);
+  EXPECT_TRUE(attackMoves(commands).empty());
+  auto attacks = commandsOf<AttackTarget>(commands);
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].units, east);
+  EXPECT_EQ(attacks[0].target, target);
   // Still idle there (the way was blocked): not sent again within 300 ticks.
   a.w.tick = 299;
-  EXPECT_TRUE(attackMoves(a.think(ai)).empty());
+  EXPECT_TRUE(commandsOf<AttackTarget>(a.think(ai)).empty());
   a.w.tick = 300;
-  EXPECT_EQ(attackMoves(a.think(ai)).size(), 1u);
+  EXPECT_EQ(commandsOf<AttackTarget>(a.think(ai)).size(), 1u);
   // The target across the water falls and the nearest is on home land: the
   // eastern soldiers are not ordered, the western ones are.
   a.w.kind[target] = kinds::dead;
   const int64_t homeTarget = a.building(buildings::house, 16, 44, 1);
-  moves = attackMoves(a.think(ai));
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].units, west);
-  EXPECT_EQ(moves[0].x, a.w.x[homeTarget]);
+  attacks = commandsOf<AttackTarget>(a.think(ai));
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].units, west);
+  EXPECT_EQ(attacks[0].target, homeTarget);
+}
+
+// With no enemy building known anywhere, idle soldiers away from home look
+// for the last enemy units where nobody sees now; while one is known, they
+// do not roam.
+TEST(AiMilitary, WhenNoEnemyBuildingIsKnownSoldiersAwayHuntWhereNobodySeesNow) {
+  for (const bool buildingKnown : {false, true}) {
+    AiWorld a(twoLands());
+    SkirmishAi ai(0, "p0", {}, 1);
+    a.building(buildings::townCenter, 2, 2);
+    if (buildingKnown) a.building(buildings::house, 16, 44, 1);  // on home land
+    const auto east = soldiersAt(a, 3, 32, 10);
+    a.w.tick = 400;
+    a.look(0);
+    // Everything explored; the east land's rows 24 and below are out of sight.
+    for (int64_t y = 24; y < 48; ++y) a.player(0).visible.setRow(28, 47, y, 0);
+    const auto all = ai.think(a.sim);
+    const auto moves = attackMoves(all);
+    std::vector<MoveUnits> eastMoves;
+    for (const MoveUnits& m : moves)
+      if (m.units == east) eastMoves.push_back(m);
+    if (buildingKnown) {
+      EXPECT_TRUE(eastMoves.empty());
+      continue;
+    }
+    ASSERT_EQ(eastMoves.size(), 1u);
+    EXPECT_GE(eastMoves[0].x / kCellUnits, 28);
+    EXPECT_GE(eastMoves[0].y / kCellUnits, 24);
+  }
 }
 
 TEST(AiMilitary, AWaveForATargetOverseasWaitsAtHomeWithoutATransport) {
@@ -267,12 +298,12 @@ TEST(AiMilitary, SoldiersAwayGoForTheEnemyNearestToThemOnTheirLandElseExploreEls
   const int64_t east = a.building(buildings::barracks, 40, 40, 1);
   const auto west = soldiersAt(a, 2, 14, 40);
   const auto across = soldiersAt(a, 3, 32, 10);
-  auto moves = attackMoves(a.think(ai));
-  ASSERT_EQ(moves.size(), 2u);
-  EXPECT_EQ(moves[0].units, west);
-  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[nearThem], a.w.y[nearThem]));
-  EXPECT_EQ(moves[1].units, across);
-  EXPECT_EQ(std::pair(moves[1].x, moves[1].y), std::pair(a.w.x[east], a.w.y[east]));
+  const auto attacks = commandsOf<AttackTarget>(a.think(ai));
+  ASSERT_EQ(attacks.size(), 2u);
+  EXPECT_EQ(attacks[0].units, west);
+  EXPECT_EQ(attacks[0].target, nearThem);
+  EXPECT_EQ(attacks[1].units, across);
+  EXPECT_EQ(attacks[1].target, east);
 
   // Nothing known on either land: the eastern soldiers look where nobody
   // has looked yet; the western ones, on home land, come home once it is all
@@ -282,7 +313,7 @@ TEST(AiMilitary, SoldiersAwayGoForTheEnemyNearestToThemOnTheirLandElseExploreEls
   a.look(0);
   for (int64_t y = 0; y < 48; ++y) a.player(0).explored.setRow(28, 47, y, 0);
   auto commands = ai.think(a.sim);
-  moves = attackMoves(commands);
+  auto moves = attackMoves(commands);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].units, across);
   EXPECT_GE(moves[0].x / kCellUnits, 28);
