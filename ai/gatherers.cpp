@@ -19,7 +19,7 @@ constexpr std::array<std::array<int64_t, kResourceCount>, 2> kShares = {{{50, 35
 // resource cell is left alone for a while.
 constexpr int64_t kGaveUpWithin = 300;
 constexpr int64_t kAvoidFor = 1800;
-constexpr int64_t kShortStock = 150, kLowStock = 400, kRichStock = 800;
+constexpr int64_t kShortStock = 150, kLowStock = 400, kPileStock = 500, kRichStock = 800;
 constexpr int64_t kMaxMineWorkers = 30;
 constexpr Cost kMineCost = {0, 150, 0, 0};
 constexpr Cost kFarmCost = {0, 60, 0, 0};
@@ -61,7 +61,7 @@ int64_t wanted(const Think& t, const Staffing& s, int64_t res) {
 
 // The resource to move workers off and the one to move them to, by stock
 // first and by share of the village otherwise; -1 when there is no pair.
-std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
+std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s, bool& byStock) {
   // Only a resource someone can be taken off counts as rich: miners are
   // inside their mines.
   std::array<bool, kResourceCount> pullable{};
@@ -73,7 +73,7 @@ std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
   int64_t rich = -1, shortOf = -1;
   for (int64_t r = 0; r < kResourceCount; ++r) {
     if (t.stocks[r] < kShortStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
-    if (t.stocks[r] > kRichStock && pullable[static_cast<std::size_t>(r)] && (rich < 0 || t.stocks[r] > t.stocks[rich]))
+    if (t.stocks[r] > kPileStock && pullable[static_cast<std::size_t>(r)] && (rich < 0 || t.stocks[r] > t.stocks[rich]))
       rich = r;
   }
   if (rich >= 0 && shortOf < 0) {
@@ -82,7 +82,10 @@ std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
     for (int64_t r = 0; r < kResourceCount; ++r)
       if (t.stocks[r] < kLowStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
   }
-  if (rich >= 0 && shortOf >= 0 && rich != shortOf) return {rich, shortOf};
+  if (rich >= 0 && shortOf >= 0 && rich != shortOf) {
+    byStock = true;
+    return {rich, shortOf};
+  }
   rich = shortOf = -1;
   int64_t most = 0, least = 0;
   for (int64_t r = 0; r < kResourceCount; ++r) {
@@ -223,7 +226,8 @@ void assignGatherers(Think& t) {
   // Rebalancing: at most two busy workers leave the resource the village has
   // too much of. Each remembers what it was on (villager -> resource).
   std::map<int64_t, int64_t> pulled;
-  const auto [rich, shortOf] = richAndShort(t, s);
+  bool byStock = false;
+  const auto [rich, shortOf] = richAndShort(t, s, byStock);
   if (rich >= 0) {
     for (const int64_t w : s.workers) {
       if (pulled.size() == 2) break;
@@ -252,6 +256,9 @@ void assignGatherers(Think& t) {
     // A worker taken off its resource only moves to real work elsewhere: sent
     // back to the same job it would restart it and never finish a load.
     const auto pulledFrom = pulled.find(v);
+    // Taken off a resource piling up, it goes to the one running short: the
+    // shares alone would send it back.
+    if (pulledFrom != pulled.end() && byStock) k = shortOf;
     if (pulledFrom != pulled.end() && pulledFrom->second == k) continue;
     auto& count = s.count[static_cast<std::size_t>(k)];
     if ((k == kStone || k == kGold) && staffMine(t, v, k)) {

@@ -1,6 +1,7 @@
 #include "ai/military.h"
 
 #include <algorithm>
+#include <map>
 
 #include "ai/naval.h"
 #include "ai/places.h"
@@ -37,6 +38,16 @@ std::vector<int64_t> fresh(Think& t, const std::vector<int64_t>& units, int64_t 
   return going;
 }
 
+// An enemy start nobody has looked at may hide a town nearer than any
+// building known: the unexplored start on the landmass (R2) when there is no
+// building or it is strictly nearer to the point than the building; else -1.
+int64_t nearerStart(const Think& t, int64_t x, int64_t y, int64_t landmass, int64_t building) {
+  const int64_t start = unexploredStart(t, x, y, landmass);
+  if (start < 0 || building < 0) return start;
+  const int64_t ds = dist2(x, y, cellCentre(start % t.size), cellCentre(start / t.size));
+  return ds < dist2(x, y, t.view.x(building), t.view.y(building)) ? start : -1;
+}
+
 // Soldiers that were away from home when their target fell walk on to the
 // enemy building nearest to them on their own landmass (one across the water
 // is for a ferried wave). Soldiers on home land that know of none there walk
@@ -53,8 +64,9 @@ void pressOn(Think& t, const std::vector<int64_t>& away) {
   }
   for (const auto& [land, group] : byLand) {
     const int64_t lead = group.front();
-    const int64_t target = nearestEnemyBuilding(t, t.view.x(lead), t.view.y(lead), land);
-    const int64_t start = target >= 0 ? -1 : unexploredStart(t, t.view.x(lead), t.view.y(lead), land);
+    int64_t target = nearestEnemyBuilding(t, t.view.x(lead), t.view.y(lead), land);
+    const int64_t start = nearerStart(t, t.view.x(lead), t.view.y(lead), land, target);
+    if (start >= 0) target = -1;
     if (target >= 0 || start >= 0) {
       const int64_t cell = target >= 0 ? t.cellOf(target) : start;
       const auto point = target >= 0 ? std::pair{t.view.x(target), t.view.y(target)}
@@ -93,8 +105,12 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
   const int64_t threat = nearestThreat(t, t.view.x(t.tc), t.view.y(t.tc), kDefenceRadius, t.homeLand);
   if (threat < 0) return false;
   std::vector<int64_t> defenders;
+  const int64_t tx = t.view.x(t.tc), ty = t.view.y(t.tc);
   for (const int64_t s : army) {
     if (t.view.order(s) == orders::attack) continue;
+    // A wave on its way is not called back: a raid on the town would
+    // otherwise turn every attack around.
+    if (dist2(t.view.x(s), t.view.y(s), tx, ty) >= kHomeRadius * kHomeRadius) continue;
     const auto sent = t.ai.lastDefence.find(s);
     if (sent != t.ai.lastDefence.end() && sent->second.target == threat && t.now - sent->second.tick < kResend) continue;
     t.ai.lastDefence[s] = {threat, t.now};
@@ -107,12 +123,14 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
 
 void launchWave(Think& t, const std::vector<int64_t>& atHome) {
   if (static_cast<int64_t>(atHome.size()) < t.ai.waveSize || t.now - t.ai.lastAttack <= kWaveInterval) return;
+
   // An enemy the wave can walk to comes first, however near one overseas is:
   // a known building on home land, else an enemy start on home land that
   // nobody has looked at yet.
   const int64_t tx = t.view.x(t.tc), ty = t.view.y(t.tc);
-  const int64_t walkable = nearestEnemyBuilding(t, tx, ty, t.homeLand);
-  const int64_t start = walkable >= 0 ? -1 : unexploredStart(t, tx, ty, t.homeLand);
+  int64_t walkable = weakestEnemyBuilding(t, tx, ty, t.homeLand);
+  const int64_t start = nearerStart(t, tx, ty, t.homeLand, walkable);
+  if (start >= 0) walkable = -1;
   std::optional<std::pair<int64_t, int64_t>> point;
   if (walkable >= 0)
     point = std::pair{t.view.x(walkable), t.view.y(walkable)};
@@ -179,21 +197,37 @@ std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t) {
 
 int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass) {
   if (landmass == kNoComponent) return -1;
-  // Town centres first: a player that loses its last one stops its economy
-  // and throws everything it has at its enemies.
-  for (const bool centresOnly : {true, false}) {
-    int64_t best = -1, bestD = 0;
-    for (const int64_t b : t.seen()) {
-      const int64_t owner = t.view.owner(b);
-      if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
-      if (centresOnly && t.view.type(b) != buildings::townCenter) continue;
-      const int64_t d = dist2(x, y, t.view.x(b), t.view.y(b));
-      if ((best >= 0 && d >= bestD) || t.buildingLand(b) != landmass) continue;
-      best = b, bestD = d;
-    }
-    if (best >= 0) return best;
+  // Any building, the nearest first: a town centre, with its arrows and the
+  // whole army beside it, is seldom the one to begin with.
+  int64_t best = -1, bestD = 0;
+  for (const int64_t b : t.seen()) {
+    const int64_t owner = t.view.owner(b);
+    if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
+    const int64_t d = dist2(x, y, t.view.x(b), t.view.y(b));
+    if ((best >= 0 && d >= bestD) || t.buildingLand(b) != landmass) continue;
+    best = b, bestD = d;
   }
-  return -1;
+  return best;
+}
+
+int64_t weakestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  // Known buildings on the landmass per owner, and each owner's nearest.
+  std::map<int64_t, std::pair<int64_t, int64_t>> byOwner;  // owner -> (count, nearest building)
+  for (const int64_t b : t.seen()) {
+    const int64_t owner = t.view.owner(b);
+    if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature || t.buildingLand(b) != landmass) continue;
+    auto [it, fresh] = byOwner.try_emplace(owner, 0, b);
+    ++it->second.first;
+    const int64_t best = it->second.second;
+    if (dist2(x, y, t.view.x(b), t.view.y(b)) < dist2(x, y, t.view.x(best), t.view.y(best))) it->second.second = b;
+  }
+  int64_t pick = -1, fewest = 0, pickD = 0;
+  for (const auto& [owner, entry] : byOwner) {
+    const int64_t d = dist2(x, y, t.view.x(entry.second), t.view.y(entry.second));
+    if (pick < 0 || entry.first < fewest || (entry.first == fewest && d < pickD)) pick = entry.second, fewest = entry.first, pickD = d;
+  }
+  return pick;
 }
 
 int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass) {
@@ -265,6 +299,7 @@ void military(Think& t) {
   }
   if (!away.empty()) pressOn(t, away);
   launchWave(t, atHome);
+
 }
 
 void allOut(Think& t) {

@@ -27,6 +27,11 @@ std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t);
 // lowest id on a tie) among those standing on `landmass` (the landmass of
 // their besideCell); -1 if none.
 int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
+// The wave's target on `landmass`: among the other players (not nature) with
+// known buildings there, the one with the fewest (the nearest building
+// decides a tie); its building nearest to the point (squared distance, the
+// lowest id on a tie); -1 if none.
+int64_t weakestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
 // The enemy start cell on `landmass` nearest to the point (squared distance
 // to its centre, the first in enemyStarts on a tie) that the player has
 // never explored; -1 if none.

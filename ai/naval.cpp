@@ -26,6 +26,8 @@ constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10, kShoreLook
 // Transports sailing with the trip ship on a ferried wave, and transports kept
 // when an enemy starts overseas.
 constexpr int64_t kFleet = 2, kTransports = 3;
+// Ferried waves in a row that may land nobody on a land before it is given up.
+constexpr int64_t kFerryTries = 3;
 constexpr Cost kDockCost = {0, 150, 0, 0};
 
 bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -232,10 +234,16 @@ void sailing(Think& t, const Geo& geo, int64_t sea) {
     return t.view.isUnit(u) && t.view.owner(u) == t.ai.player && !t.inside(u) &&
            t.landOf(t.cellOf(u)) == t.ai.tripLand;
   });
-  // A ferried wave records nothing: soldiers may fall on the beach, and a
-  // land given up on would never be attacked again.
+  // A ferried wave claims nothing: it counts the waves in a row that landed
+  // nobody there.
   std::vector<int64_t>& record = landed ? t.ai.claimedLands : t.ai.failedLands;
   if (!t.ai.tripMilitary && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
+  if (t.ai.tripMilitary) {
+    if (landed)
+      t.ai.ferryFailures.erase(t.ai.tripLand);
+    else
+      ++t.ai.ferryFailures[t.ai.tripLand];
+  }
   t.ai.tripUnits.clear();
   for (const int64_t s : tripShips(t)) {
     const int64_t back = pickupPoint(t, s);
@@ -429,6 +437,22 @@ void dockProduction(Think& t, int64_t dock, int64_t unit) {
 
 }  // namespace
 
+bool enemyBuildingOverseas(Think& t) {
+  if (t.overseasBuilding < 0) {
+    t.overseasBuilding = 0;
+    for (const int64_t b : t.seen()) {
+      const int64_t owner = t.view.owner(b);
+      if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
+      const int64_t mass = t.buildingLand(b);
+      if (mass != kNoComponent && mass != t.homeLand) {
+        t.overseasBuilding = 1;
+        break;
+      }
+    }
+  }
+  return t.overseasBuilding == 1;
+}
+
 int64_t tripSea(const Think& t) { return t.ai.tripShip < 0 ? kNoComponent : t.waterOf(t.cellOf(t.ai.tripShip)); }
 
 int64_t targetLand(Think& t, const Geo& geo, int64_t sea) {
@@ -508,7 +532,13 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   const int64_t mass = t.landOf(cell);
   const Land* land = t.ai.geo->land(mass);
   const int64_t sea = tripSea(t);
-  if (!land || contains(t.ai.failedLands, mass) || (sea != kNoComponent && !land->anchorFor(sea))) return false;
+  // A settling trip that landed nobody does not bar an attack: the settlers
+  // may have been killed on the beach. Three waves in a row that landed
+  // nobody do.
+  const auto failures = t.ai.ferryFailures.find(mass);
+  if (!land || (failures != t.ai.ferryFailures.end() && failures->second >= kFerryTries) ||
+      (sea != kNoComponent && !land->anchorFor(sea)))
+    return false;
   // Up to 2 more idle, empty transports on the trip ship's water sail with
   // it, 10 soldiers each.
   std::vector<int64_t> fleet;
@@ -525,11 +555,12 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   return true;
 }
 
-bool overseasEnemy(const Think& t, const Geo& geo) {
-  return std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
+bool overseasEnemy(Think& t, const Geo& geo) {
+  const bool start = std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
     const int64_t mass = t.landOf(s);
     return mass != kNoComponent && mass != geo.home;
   });
+  return start || enemyBuildingOverseas(t);
 }
 
 // The dock is wanted: none yet (finished or not), fish near the town centre,

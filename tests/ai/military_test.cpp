@@ -239,8 +239,8 @@ TEST(AiMilitary, AWaveForATargetOverseasWaitsAtHomeWithoutATransport) {
   EXPECT_EQ(ai.state().lastAttack, -100000);
 }
 
-TEST(AiMilitary, AWaveWalksToAnEnemyOnItsOwnLandTownCentresFirstBeforeANearerOneOverseas) {
-  AiWorld a(twoLands());
+TEST(AiMilitary, AWaveWalksToTheWeakestEnemyOnItsOwnLandBeforeANearerOneOverseas) {
+  AiWorld a(twoLands(), 3);
   SkirmishAi ai(0, "p0", {}, 1);
   a.building(buildings::townCenter, 8, 20);
   a.building(buildings::house, 28, 21, 1);                    // across the strait, the nearest
@@ -253,13 +253,15 @@ TEST(AiMilitary, AWaveWalksToAnEnemyOnItsOwnLandTownCentresFirstBeforeANearerOne
   EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[house], a.w.y[house]));
   EXPECT_EQ(ai.state().waveSize, 12);
 
-  // A town centre on home land goes before a nearer house there.
-  const int64_t centre = a.building(buildings::townCenter, 2, 44, 1);
+  // Player 1 now has two buildings on home land, player 2 one, farther
+  // away: the wave goes for player 2, the weakest there.
+  a.building(buildings::townCenter, 2, 44, 1);
+  const int64_t weakest = a.building(buildings::barracks, 14, 44, 2);
   soldiersAt(a, 4, 4, 31);
   a.w.tick = 1601;
   waves = attackMoves(a.think(ai));
   ASSERT_EQ(waves.size(), 1u);
-  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[centre], a.w.y[centre]));
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[weakest], a.w.y[weakest]));
 }
 
 TEST(AiMilitary, WithNothingKnownAtHomeAWaveGoesToAnUnexploredEnemyStartOnHomeLand) {

@@ -141,16 +141,18 @@ TEST(AiNaval, ALandIsClaimedOnlyWhenSomeoneOfTheTripStandsOnIt) {
     EXPECT_EQ(c.state().tripState, 3);
     EXPECT_EQ(c.state().claimedLands, landed ? std::vector<int64_t>{east} : std::vector<int64_t>{});
     EXPECT_EQ(c.state().failedLands, landed ? std::vector<int64_t>{} : std::vector<int64_t>{east});
-    // A failed land is never chosen again, nor ferried to.
+    // A failed land is never chosen again for settling...
     c.state().tripState = 0;
-    const PlayerView view(c.sim, 0);
-    Think t(view, 64, c.sim.hpaWater().components(), c.state());
-    EXPECT_EQ(ferryArmy(t, {c.people[2]}, c.cell(40, 5)), landed);
     if (!landed) {
       c.think();
       EXPECT_EQ(c.state().tripState, 0);
       EXPECT_EQ(commandsOf<Board>(c.think()).size(), 0u);
     }
+    // ...but a wave may still be ferried there: the settlers may have been
+    // killed on the beach.
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    EXPECT_TRUE(ferryArmy(t, {c.people[2]}, c.cell(40, 5)));
   }
 }
 
@@ -196,6 +198,42 @@ TEST(AiNaval, AFerriedWaveThatLandsNobodyGivesUpNoLand) {
   EXPECT_EQ(c.state().tripState, 3);
   EXPECT_TRUE(c.state().failedLands.empty());
   EXPECT_TRUE(c.state().claimedLands.empty());
+  EXPECT_EQ(c.state().ferryFailures[east], 1);
+}
+
+// Three ferried waves in a row that land nobody on a land give it up; one
+// that lands someone starts the count again.
+TEST(AiNaval, ThreeFerriedWavesInARowThatLandNobodyGiveUpTheLand) {
+  Coast c(14);
+  c.unit(units::transport, 20, 12);
+  c.think();
+  const int64_t east = c.land(40, 5);
+  const auto wave = [&](bool landed) {
+    c.state().tripState = 2;
+    c.state().tripLand = east;
+    c.state().tripMilitary = true;
+    c.state().tripUnits = {c.people[1]};
+    c.w.x[c.people[1]] = cellCentre(landed ? 33 : 2);
+    c.w.y[c.people[1]] = cellCentre(landed ? 29 : 46);
+    c.think();
+    ASSERT_EQ(c.state().tripState, 3);
+    c.state().tripState = 0;
+  };
+  const auto ferries = [&] {
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    const bool started = ferryArmy(t, {c.people[2]}, c.cell(40, 5));
+    c.state().tripState = 0;
+    return started;
+  };
+  wave(false), wave(false);
+  EXPECT_TRUE(ferries());
+  wave(true);  // the count starts again
+  EXPECT_FALSE(c.state().ferryFailures.contains(east));
+  wave(false), wave(false);
+  EXPECT_TRUE(ferries());
+  wave(false);
+  EXPECT_FALSE(ferries());
 }
 
 TEST(AiNaval, GalleysHuntShipsOnTheirWaterAtAnyDistanceAndAllButTheFirstPatrolWhenNoneIsKnown) {
