@@ -76,6 +76,7 @@ struct AiState {
   std::vector<int64_t> claimedLands;  // landmasses settled by earlier trips
   std::vector<int64_t> failedLands;   // landmasses a trip could not put anyone on
   std::map<int64_t, int64_t> ferryFailures;  // landmass -> ferried waves in a row that landed nobody
+  std::map<int64_t, int64_t> shipsSeen;  // enemy ship -> cell where it was last seen
   bool inland = false;  // the last dock site search around the town centre found nothing
 };
 

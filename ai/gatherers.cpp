@@ -97,6 +97,21 @@ std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s, bool& bySt
   return {rich, shortOf};
 }
 
+// Among the first `n` resources, the one furthest below its share (the
+// first on a tie); one with more than 800 in stock is not chosen while
+// another of them is at most 800.
+int64_t furthestBelow(const Think& t, const Staffing& s, int64_t n) {
+  int64_t k = -1;
+  for (int64_t pass = 0; pass < 2 && k < 0; ++pass)
+    for (int64_t r = 0; r < n; ++r) {
+      if (pass == 0 && t.stocks[r] > kRichStock) continue;
+      if (k < 0 || wanted(t, s, r) - s.count[static_cast<std::size_t>(r)] >
+                       wanted(t, s, k) - s.count[static_cast<std::size_t>(k)])
+        k = r;
+    }
+  return k;
+}
+
 // Step 6: a villager idle soon after it was sent could not reach its
 // resource; that cell is avoided for a while.
 void rememberGiveUps(Think& t, const std::map<int64_t, int64_t>& pulled) {
@@ -245,14 +260,7 @@ void assignGatherers(Think& t) {
   for (const int64_t v : idle) {
     // The resource furthest below its share; one with more than 800 in
     // stock is not chosen while another is at most 800.
-    int64_t k = -1;
-    for (int64_t pass = 0; pass < 2 && k < 0; ++pass)
-      for (int64_t r = 0; r < kResourceCount; ++r) {
-        if (pass == 0 && t.stocks[r] > kRichStock) continue;
-        if (k < 0 || wanted(t, s, r) - s.count[static_cast<std::size_t>(r)] >
-                         wanted(t, s, k) - s.count[static_cast<std::size_t>(k)])
-          k = r;
-      }
+    int64_t k = furthestBelow(t, s, kResourceCount);
     // A worker taken off its resource only moves to real work elsewhere: sent
     // back to the same job it would restart it and never finish a load.
     const auto pulledFrom = pulled.find(v);
@@ -260,11 +268,16 @@ void assignGatherers(Think& t) {
     // shares alone would send it back.
     if (pulledFrom != pulled.end() && byStock) k = shortOf;
     if (pulledFrom != pulled.end() && pulledFrom->second == k) continue;
-    auto& count = s.count[static_cast<std::size_t>(k)];
-    if ((k == kStone || k == kGold) && staffMine(t, v, k)) {
-      ++count;
-      continue;
+    if (k == kStone || k == kGold) {
+      if (staffMine(t, v, k)) {
+        ++s.count[static_cast<std::size_t>(k)];
+        continue;
+      }
+      // No mine to be had: food or wood, whichever is further below its share.
+      k = furthestBelow(t, s, kWood + 1);
+      if (pulledFrom != pulled.end() && pulledFrom->second == k) continue;
     }
+    auto& count = s.count[static_cast<std::size_t>(k)];
     const int64_t vx = t.view.x(v), vy = t.view.y(v), here = t.cellOf(v);
     int64_t cell = -1;
     if (k == kFood) {

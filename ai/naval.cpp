@@ -278,6 +278,17 @@ void trip(Think& t, const Geo& geo, int64_t target, int64_t sea) {
 // Idle galleys attack enemy ships and docks on their own water, else keep
 // guard off the land being settled (or home); never an order across water
 // they cannot sail, and the same guard post at most once per 300 ticks.
+// Where enemy ships were last seen: each visible one is noted at its cell;
+// a note whose cell is in sight now without its ship there is dropped.
+void rememberShips(Think& t, const std::vector<int64_t>& enemies) {
+  std::erase_if(t.ai.shipsSeen, [&](const auto& e) {
+    return t.view.visible(e.second) && (!t.view.canSee(e.first) || !t.view.isUnit(e.first) ||
+                                        t.view.owner(e.first) == t.ai.player || t.cellOf(e.first) != e.second);
+  });
+  for (const int64_t e : enemies)
+    if (t.view.isUnit(e)) t.ai.shipsSeen[e] = t.cellOf(e);
+}
+
 void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int64_t target) {
   const int64_t guarded = t.ai.tripState != 0 ? t.ai.tripLand : target;
   const Land* land = geo.land(guarded);
@@ -300,10 +311,16 @@ void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int6
       t.issue(AttackTarget{{g}, prey});
       continue;
     }
-    // Nothing known on its water: every galley but the first goes looking
-    // where the player sees nothing now.
+    // Nothing known on its water: every galley but the first goes looking,
+    // first where an enemy ship was last seen, else where the player sees
+    // nothing now.
     if (g != fleet.front()) {
-      int64_t look = -1;
+      int64_t look = -1, lookD = 0;
+      for (const auto& [ship, cell] : t.ai.shipsSeen) {
+        if (t.waterOf(cell) != body) continue;
+        const int64_t d = dist2(gx, gy, cellCentre(cell % t.size), cellCentre(cell / t.size));
+        if (look < 0 || d < lookD) look = cell, lookD = d;
+      }
       for (int64_t k = 0; k < kPatrolDraws && look < 0; ++k) {
         const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
         if (t.waterOf(cell) == body && !t.view.visible(cell)) look = cell;
@@ -648,6 +665,7 @@ void naval(Think& t) {
   }
   dockProduction(t, *dock, unit);
   fishingBoats(t);
+  rememberShips(t, enemies);
   galleys(t, geo, enemies, target);
   trip(t, geo, target, sea);
 }

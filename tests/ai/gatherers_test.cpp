@@ -176,15 +176,27 @@ TEST(AiGatherers, MinersAndVillagersBoundForAMineCountForItsResource) {
 
 TEST(AiGatherers, NobodyIsSentToDigAtADepositWithoutAMine) {
   // Gold is the short share, but a mine needs 150 wood (and a camp 100): the
-  // villager goes to the trees rather than to the bare deposit.
-  Village v(10, 4);
-  v.player(0).resources = {300, 99, 300, 300};
-  for (int64_t k = 0; k < 5; ++k) working(v, v.people[k], kFood);
-  for (int64_t k = 5; k < 9; ++k) working(v, v.people[k], kWood);
-  for (const int64_t c : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)}) v.w.feature[c] = features::gold;
-  v.w.amount[v.cell(26, 26)] = 1000;
-  v.sim.setup.setFeature(v.cell(12, 30), features::tree);
-  EXPECT_EQ(gatherOrders(v.think())[v.people[9]], v.cell(12, 30));
+  // villager goes to food or wood, whichever is further below its share,
+  // rather than to the bare deposit.
+  struct Case {
+    int64_t food, wood;
+    bool toBerries;
+  };
+  for (const Case& c : {Case{6, 3, false}, Case{4, 5, true}}) {
+    Village v(10, 4);
+    v.player(0).resources = {300, 99, 300, 300};
+    int64_t k = 0;
+    for (int64_t n = 0; n < c.food; ++n) working(v, v.people[k++], kFood);
+    for (int64_t n = 0; n < c.wood; ++n) working(v, v.people[k++], kWood);
+    for (const int64_t cell : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)})
+      v.w.feature[cell] = features::gold;
+    v.w.amount[v.cell(26, 26)] = 1000;
+    const int64_t tree = v.cell(12, 30), berries = v.cell(18, 27);
+    v.sim.setup.setFeature(tree, features::tree);
+    v.sim.setup.setFeature(berries, features::berries);
+    // 10 at work: food wants 5, wood 3.
+    EXPECT_EQ(gatherOrders(v.think())[v.people[9]], c.toBerries ? berries : tree) << c.food;
+  }
 }
 
 TEST(AiGatherers, IdleVillagersStaffTheMineOfTheShortResource) {
