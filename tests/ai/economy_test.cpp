@@ -252,3 +252,29 @@ TEST(AiEconomy, TheLastPlacesOfThePopulationAreKeptForTransportsWhenTheEnemyIsOv
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Villagers settled on another landmass leave room under the limit for
+// villagers at home.
+TEST(AiEconomy, SettlersOverseasDoNotCountAgainstTheVillagersAtHome) {
+  for (const bool overseas : {false, true}) {
+    // 64 x 64: home land west of column 40, a sea, another land east of 48.
+    std::vector<std::string> rows(64, std::string(40, '.') + std::string(8, '~') + std::string(16, '.'));
+    test::AiWorld a(test::drawnMap(rows));
+    SkirmishAi ai(0, "p0", {}, 1);
+    const int64_t tc = a.building(buildings::townCenter, 10, 30);
+    for (int64_t n = 0; n < 8; ++n) a.building(buildings::house, 2 + 3 * n, 2);  // housing to spare
+    for (int64_t n = 0; n < 20; ++n) a.unit(units::villager, 2 + n % 20, 40 + n / 20);
+    for (int64_t n = 0; n < 4; ++n) a.unit(units::villager, overseas ? 52 + n : 20 + n, 50);  // 24 in all
+    a.player(0).resources = {1000, 0, 0, 0};
+    bool villager = false;
+    for (const TrainUnit& u : test::commandsOf<TrainUnit>(a.think(ai)))
+      villager = villager || (u.building == tc && u.unitType == units::villager);
+    EXPECT_EQ(villager, overseas);
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -128,6 +128,22 @@ TEST(AiMilitary, AnEnemyNearTheTownCentrePullsEverySoldierAndHoldsTheWaves) {
   EXPECT_EQ(v.ai.state().waveSize, 12);
 }
 
+TEST(AiMilitary, ARaidCallsBackNoSoldierFarFromTheTownCentre) {
+  // The town centre's centre is (22, 22): soldiers 24 cells away are home
+  // guards, 25 cells away are out on a wave and walk on.
+  Village v(0, 4);
+  const int64_t near = v.unit(units::spearman, 46, 22), far = v.unit(units::spearman, 47, 22);
+  for (const int64_t s : {near, far}) {
+    v.w.order[s] = orders::attackMove;
+    v.w.group[s] = 0;
+  }
+  const int64_t raider = v.unit(units::scout, 30, 30, 1);
+  const auto attacks = commandsOf<AttackTarget>(v.think());
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].target, raider);
+  EXPECT_EQ(attacks[0].units, std::vector<int64_t>{near});
+}
+
 TEST(AiMilitary, SoldiersThatCouldNotReachARaiderAreNotSentAgainstItFor300Ticks) {
   Village v(0, 4);
   v.building(buildings::barracks, 40, 40, 1);
@@ -262,6 +278,28 @@ TEST(AiMilitary, AWaveWalksToTheWeakestEnemyOnItsOwnLandBeforeANearerOneOverseas
   waves = attackMoves(a.think(ai));
   ASSERT_EQ(waves.size(), 1u);
   EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[weakest], a.w.y[weakest]));
+}
+
+// An unexplored enemy start on home land nearer than every known building
+// there may hide the nearest town: the wave goes there; a farther one does not
+// draw it.
+TEST(AiMilitary, AWaveGoesToAnUnexploredStartNearerThanTheKnownBuildings) {
+  for (const bool startNearer : {true, false}) {
+    AiWorld a(twoLands());
+    SkirmishAi ai(0, "p0", {}, 1);
+    a.building(buildings::townCenter, 8, 20);
+    const int64_t house = a.building(buildings::house, 10, 40, 1);  // 19 cells from the town centre
+    const int64_t start = startNearer ? a.cell(10, 32) : a.cell(10, 46);
+    ai.state().enemyStarts = {start};
+    soldiersAt(a, 8, 4, 28);
+    a.w.tick = 1000;
+    a.look(0);
+    a.player(0).explored.setRow(10, 10, start / 48, 0);
+    const auto waves = attackMoves(ai.think(a.sim));
+    ASSERT_EQ(waves.size(), 1u);
+    const auto expected = startNearer ? std::pair(cellCentre(10), cellCentre(32)) : std::pair(a.w.x[house], a.w.y[house]);
+    EXPECT_EQ(std::pair(waves[0].x, waves[0].y), expected);
+  }
 }
 
 TEST(AiMilitary, WithNothingKnownAtHomeAWaveGoesToAnUnexploredEnemyStartOnHomeLand) {

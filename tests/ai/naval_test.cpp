@@ -468,3 +468,44 @@ TEST(AiNaval, GalleysFightOnTheirOwnWaterAndTakeAGuardPostOncePer300Ticks) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// An enemy ship seen once is remembered where it was seen: galleys that
+// know of nothing else look there first; once that water is in sight with
+// no ship on it, the note goes and they patrol.
+TEST(AiNaval, GalleysLookWhereAnEnemyShipWasLastSeen) {
+  std::vector<std::string> rows(100, std::string(10, '.') + std::string(90, '~'));
+  test::AiWorld a(test::drawnMap(rows));
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  a.building(buildings::dock, 9, 12);
+  a.unit(units::warGalley, 12, 5);
+  const int64_t second = a.unit(units::warGalley, 12, 8);
+  const int64_t boat = a.unit(units::fishingBoat, 80, 10, 1);
+  a.think(ai);  // seen at (80, 10)
+  EXPECT_EQ(ai.state().shipsSeen.at(boat), a.cell(80, 10));
+
+  // It sails off out of sight; the galleys are idle again.
+  a.w.x[boat] = cellCentre(90), a.w.y[boat] = cellCentre(90);
+  a.w.tick = 100;
+  a.look(0);
+  for (int64_t y = 0; y < 100; ++y) a.player(0).visible.setRow(50, 99, y, 0);
+  auto moves = commandsOf<MoveUnits>(ai.think(a.sim));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, std::vector<int64_t>{second});
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(cellCentre(80), cellCentre(10)));
+
+  // (80, 10) in sight, no ship there: forgotten, and the galley patrols.
+  a.w.tick = 200;
+  a.look(0);
+  for (int64_t y = 20; y < 100; ++y) a.player(0).visible.setRow(50, 99, y, 0);
+  moves = commandsOf<MoveUnits>(ai.think(a.sim));
+  EXPECT_FALSE(ai.state().shipsSeen.contains(boat));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_GE(moves[0].y / kCellUnits, 20);
+}
+
+}  // namespace
+}  // namespace qv
