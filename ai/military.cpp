@@ -15,6 +15,7 @@ constexpr int64_t kDefenceRadius = 14 * kCellUnits;
 constexpr int64_t kHomeRadius = 25 * kCellUnits;
 constexpr int64_t kWaveInterval = 600;
 constexpr int64_t kAllOutInterval = 300;
+constexpr int64_t kMaxPopulation = 200, kCapMargin = 5, kCappedWave = 8;
 
 bool onTrip(const Think& t, int64_t unit) {
   return std::find(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), unit) != t.ai.tripUnits.end();
@@ -122,7 +123,12 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
 }
 
 void launchWave(Think& t, const std::vector<int64_t>& atHome) {
-  if (static_cast<int64_t>(atHome.size()) < t.ai.waveSize || t.now - t.ai.lastAttack <= kWaveInterval) return;
+  // At the population cap nothing more can be trained: an army waiting for
+  // a bigger wave only stands there. Every 300 ticks, 8 soldiers at home go.
+  const bool capped = t.me.housing >= kMaxPopulation && t.me.population + kCapMargin >= t.me.housing;
+  const int64_t need = capped ? kCappedWave : t.ai.waveSize;
+  if (static_cast<int64_t>(atHome.size()) < need || t.now - t.ai.lastAttack <= (capped ? kAllOutInterval : kWaveInterval))
+    return;
 
   // An enemy the wave can walk to comes first, however near one overseas is:
   // a known building on home land, else an enemy start on home land that

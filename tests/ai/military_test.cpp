@@ -34,6 +34,31 @@ std::vector<MoveUnits> attackMoves(const std::vector<Command>& commands) {
   return out;
 }
 
+// At the population cap (housing 200, population within 5 of it) waves of
+// 8 leave every 300 ticks, however big the next wave was to be.
+TEST(AiMilitary, AtThePopulationCapEightSoldiersGoEvery300Ticks) {
+  struct Case {
+    int64_t housing, population;
+    bool capped;
+  };
+  for (const Case& c : {Case{200, 195, true}, Case{200, 194, false}, Case{195, 195, false}}) {
+    Village v(0, 4);
+    v.building(buildings::barracks, 40, 40, 1);
+    soldiersAt(v, 8, 14, 30);
+    v.ai.state().waveSize = 20;
+    v.ai.state().lastAttack = 700;
+    v.w.tick = 1001;
+    v.look(0);
+    v.player(0).housing = c.housing, v.player(0).population = c.population;
+    EXPECT_EQ(attackMoves(v.ai.think(v.sim)).size(), c.capped ? 1u : 0u) << c.housing << " " << c.population;
+    // Not within 300 ticks of the last.
+    v.ai.state().lastAttack = 701;
+    if (c.capped) {
+      EXPECT_TRUE(attackMoves(v.ai.think(v.sim)).empty());
+    }
+  }
+}
+
 TEST(AiMilitary, WavesOfEightThenTwelveAtMostOneEvery600Ticks) {
   Village v(0, 4);
   const int64_t enemy = v.building(buildings::barracks, 40, 40, 1);
