@@ -61,6 +61,7 @@ struct AiState {
   std::map<int64_t, SentTo> lastSent;  // unit -> where and when it was last sent
   std::map<int64_t, SentAgainst> lastDefence;  // soldier -> the raider it was last sent against
   std::map<std::pair<int64_t, int64_t>, int64_t> lastHelp;  // (villager, foundation) -> tick it was sent to build it
+  std::vector<int64_t> unreachedStarts;  // enemy starts soldiers were sent to and could not reach
   int64_t lastAttack = -100000;
   bool scouted = false;
 

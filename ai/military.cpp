@@ -65,6 +65,16 @@ void pressOn(Think& t, const std::vector<int64_t>& away) {
   }
   for (const auto& [land, group] : byLand) {
     const int64_t lead = group.front();
+    // A lead idle again 300 ticks or more after it was sent to an enemy start
+    // nobody has seen yet could not get there: that start is given up.
+    const auto sent = t.ai.lastSent.find(lead);
+    if (sent != t.ai.lastSent.end() && t.now - sent->second.tick >= kResend) {
+      const int64_t cell = sent->second.cell;
+      const auto& starts = t.ai.enemyStarts;
+      if (!t.view.explored(cell) && std::find(starts.begin(), starts.end(), cell) != starts.end() &&
+          std::find(t.ai.unreachedStarts.begin(), t.ai.unreachedStarts.end(), cell) == t.ai.unreachedStarts.end())
+        t.ai.unreachedStarts.push_back(cell);
+    }
     int64_t target = nearestEnemyBuilding(t, t.view.x(lead), t.view.y(lead), land);
     const int64_t start = nearerStart(t, t.view.x(lead), t.view.y(lead), land, target);
     if (start >= 0) target = -1;
@@ -241,6 +251,7 @@ int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass) 
   int64_t best = -1, bestD = 0;
   for (const int64_t s : t.ai.enemyStarts) {
     if (t.landOf(s) != landmass || t.view.explored(s)) continue;
+    if (std::find(t.ai.unreachedStarts.begin(), t.ai.unreachedStarts.end(), s) != t.ai.unreachedStarts.end()) continue;
     const int64_t d = dist2(x, y, cellCentre(s % t.size), cellCentre(s / t.size));
     if (best < 0 || d < bestD) best = s, bestD = d;
   }

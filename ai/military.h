@@ -34,7 +34,7 @@ int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
 int64_t weakestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
 // The enemy start cell on `landmass` nearest to the point (squared distance
 // to its centre, the first in enemyStarts on a tie) that the player has
-// never explored; -1 if none.
+// never explored and has not given up on (unreachedStarts); -1 if none.
 int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass);
 // Draws up to 16 cells of the map (rng.nextInt(size * size) each); the first
 // on `landmass` that the player has never explored, else -1.

@@ -327,6 +327,38 @@ TEST(AiMilitary, AWaveGoesToAnUnexploredStartNearerThanTheKnownBuildings) {
   }
 }
 
+// Soldiers idle again 300 ticks after they were sent to an unexplored enemy
+// start could not get there: it is given up, and they are not sent there again.
+TEST(AiMilitary, AnEnemyStartSoldiersCouldNotReachIsGivenUp) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  const int64_t start = a.cell(10, 44);
+  ai.state().enemyStarts = {start};
+  const auto group = soldiersAt(a, 3, 14, 40);  // away from home
+  const auto unexplore = [&] { a.player(0).explored.setRow(10, 10, 44, 0); };
+  a.w.tick = 1000;
+  a.look(0), unexplore();
+  auto moves = attackMoves(ai.think(a.sim));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(cellCentre(10), cellCentre(44)));
+  // 299 ticks later, idle: not yet given up (and not sent again yet).
+  a.w.tick = 1299;
+  a.look(0), unexplore();
+  EXPECT_TRUE(attackMoves(ai.think(a.sim)).empty());
+  EXPECT_TRUE(ai.state().unreachedStarts.empty());
+  // 300 ticks: given up; with the home land explored they come home.
+  a.w.tick = 1300;
+  a.look(0), unexplore();
+  const auto commands = ai.think(a.sim);
+  EXPECT_EQ(ai.state().unreachedStarts, std::vector<int64_t>{start});
+  EXPECT_TRUE(attackMoves(commands).empty());
+  const auto walks = commandsOf<MoveUnits>(commands);
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(walks[0].units, group);
+  EXPECT_FALSE(walks[0].attackMove);
+}
+
 TEST(AiMilitary, WithNothingKnownAtHomeAWaveGoesToAnUnexploredEnemyStartOnHomeLand) {
   AiWorld a(twoLands());
   SkirmishAi ai(0, "p0", {}, 1);
