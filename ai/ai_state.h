@@ -61,6 +61,7 @@ struct AiState {
   std::map<int64_t, SentTo> lastSent;  // unit -> where and when it was last sent
   std::map<int64_t, SentAgainst> lastDefence;  // soldier -> the raider it was last sent against
   std::map<std::pair<int64_t, int64_t>, int64_t> lastHelp;  // (villager, foundation) -> tick it was sent to build it
+  std::vector<int64_t> unreachedStarts;  // enemy starts soldiers were sent to and could not reach
   int64_t lastAttack = -100000;
   bool scouted = false;
 
@@ -75,6 +76,9 @@ struct AiState {
   bool tripMilitary = false;       // the trip carries an attack wave
   std::vector<int64_t> claimedLands;  // landmasses settled by earlier trips
   std::vector<int64_t> failedLands;   // landmasses a trip could not put anyone on
+  std::map<int64_t, int64_t> ferryFailures;  // landmass -> ferried waves in a row that landed nobody
+  std::map<int64_t, int64_t> shipsSeen;  // enemy ship -> cell where it was last seen
+  bool inland = false;  // the last dock site search around the town centre found nothing
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "ai/gatherers.h"
+#include "ai/naval.h"
 #include "ai/places.h"
 #include "sim/fixed.h"
 #include "sim/techs.h"
@@ -18,6 +19,9 @@ constexpr int64_t kVillagerCap[2] = {24, 34};
 // A camp is worth building when the nearest drop-off is farther than this
 // from the resource.
 constexpr int64_t kCampDistance = 6 * kCellUnits;
+// Free places of the population kept for transports, and the transports wanted
+// when an enemy starts overseas.
+constexpr int64_t kTransportRoom = 3, kTransportsWanted = 3;
 
 int64_t countOf(const std::vector<int64_t>& v) { return static_cast<int64_t>(v.size()); }
 
@@ -82,7 +86,14 @@ void trainVillagers(Think& t) {
   const auto queued = static_cast<int64_t>(t.view.queue(t.tc).size());
   const Cost& cost = unitType(units::villager).cost;
   // Villagers ignore the ledger: nothing the town saves up for may hold them back.
-  if (queued < 2 && countOf(t.villagers) + queued < kVillagerCap[t.me.age > 0 ? 1 : 0] &&
+  // Settlers on other landmasses work for their own town: they leave room for
+  // villagers at home.
+  int64_t counted = 0;
+  for (const int64_t v : t.villagers) {
+    const int64_t land = t.inside(v) ? kNoComponent : t.landOf(t.cellOf(v));
+    if (land == kNoComponent || land == t.homeLand) ++counted;
+  }
+  if (queued < 2 && counted + queued < kVillagerCap[t.me.age > 0 ? 1 : 0] &&
       t.me.population < t.me.housing && t.stocks[kFood] >= cost[kFood]) {
     t.issue(TrainUnit{t.tc, units::villager});
     t.reserve(cost);
@@ -153,7 +164,18 @@ void buildProduction(Think& t) {
   if (!stables.empty()) want(t, buildings::siegeWorkshop, t.ownBuildings(buildings::siegeWorkshop), 26);
 }
 
+bool transportNeedsRoom(Think& t) {
+  if (t.me.housing - t.me.population > kTransportRoom) return false;
+  if (static_cast<int64_t>(t.ownUnits(units::transport).size()) >= kTransportsWanted) return false;
+  const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
+  if (!std::any_of(docks.begin(), docks.end(), [&](int64_t d) { return t.view.isComplete(d); })) return false;
+  return t.ai.geo && overseasEnemy(t, *t.ai.geo);
+}
+
 void trainSoldiers(Think& t) {
+  // Soldiers filling the last places of the population would leave none for
+  // the transports that must carry them to enemies overseas.
+  if (transportNeedsRoom(t)) return;
   constexpr int64_t kBarracksEarly[] = {units::spearman, units::spearman, units::slinger};
   constexpr int64_t kBarracksLate[] = {units::spearman, units::swordsman, units::swordsman, units::slinger};
   constexpr int64_t kRange[] = {units::archer};

@@ -16,6 +16,10 @@ void sendBuilders(Think& t);
 void buildHouse(Think& t);
 void buildCamps(Think& t);
 void buildProduction(Think& t);
+// With at most 3 free places of population, a complete dock, fewer than 3
+// transports and an enemy overseas (a start, or a known building, on another
+// landmass than home), no soldier is trained.
+bool transportNeedsRoom(Think& t);
 void trainSoldiers(Think& t);
 void research(Think& t);
 

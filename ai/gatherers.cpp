@@ -19,7 +19,7 @@ constexpr std::array<std::array<int64_t, kResourceCount>, 2> kShares = {{{50, 35
 // resource cell is left alone for a while.
 constexpr int64_t kGaveUpWithin = 300;
 constexpr int64_t kAvoidFor = 1800;
-constexpr int64_t kShortStock = 150, kRichStock = 800;
+constexpr int64_t kShortStock = 150, kLowStock = 400, kPileStock = 500, kRichStock = 800;
 constexpr int64_t kMaxMineWorkers = 30;
 constexpr Cost kMineCost = {0, 150, 0, 0};
 constexpr Cost kFarmCost = {0, 60, 0, 0};
@@ -61,7 +61,7 @@ int64_t wanted(const Think& t, const Staffing& s, int64_t res) {
 
 // The resource to move workers off and the one to move them to, by stock
 // first and by share of the village otherwise; -1 when there is no pair.
-std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
+std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s, bool& byStock) {
   // Only a resource someone can be taken off counts as rich: miners are
   // inside their mines.
   std::array<bool, kResourceCount> pullable{};
@@ -73,10 +73,19 @@ std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
   int64_t rich = -1, shortOf = -1;
   for (int64_t r = 0; r < kResourceCount; ++r) {
     if (t.stocks[r] < kShortStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
-    if (t.stocks[r] > kRichStock && pullable[static_cast<std::size_t>(r)] && (rich < 0 || t.stocks[r] > t.stocks[rich]))
+    if (t.stocks[r] > kPileStock && pullable[static_cast<std::size_t>(r)] && (rich < 0 || t.stocks[r] > t.stocks[rich]))
       rich = r;
   }
-  if (rich >= 0 && shortOf >= 0 && rich != shortOf) return {rich, shortOf};
+  if (rich >= 0 && shortOf < 0) {
+    // Nothing under 150, but one resource piling up while another stays
+    // low: the lowest below 400 is short too.
+    for (int64_t r = 0; r < kResourceCount; ++r)
+      if (t.stocks[r] < kLowStock && (shortOf < 0 || t.stocks[r] < t.stocks[shortOf])) shortOf = r;
+  }
+  if (rich >= 0 && shortOf >= 0 && rich != shortOf) {
+    byStock = true;
+    return {rich, shortOf};
+  }
   rich = shortOf = -1;
   int64_t most = 0, least = 0;
   for (int64_t r = 0; r < kResourceCount; ++r) {
@@ -86,6 +95,21 @@ std::pair<int64_t, int64_t> richAndShort(Think& t, const Staffing& s) {
   }
   if (most < 2 || least > -2 || rich == shortOf) return {-1, -1};
   return {rich, shortOf};
+}
+
+// Among the first `n` resources, the one furthest below its share (the
+// first on a tie); one with more than 800 in stock is not chosen while
+// another of them is at most 800.
+int64_t furthestBelow(const Think& t, const Staffing& s, int64_t n) {
+  int64_t k = -1;
+  for (int64_t pass = 0; pass < 2 && k < 0; ++pass)
+    for (int64_t r = 0; r < n; ++r) {
+      if (pass == 0 && t.stocks[r] > kRichStock) continue;
+      if (k < 0 || wanted(t, s, r) - s.count[static_cast<std::size_t>(r)] >
+                       wanted(t, s, k) - s.count[static_cast<std::size_t>(k)])
+        k = r;
+    }
+  return k;
 }
 
 // Step 6: a villager idle soon after it was sent could not reach its
@@ -192,14 +216,33 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where) {
   return true;
 }
 
+int64_t mineToRelease(Think& t) {
+  bool someLow = false;
+  for (int64_t r = 0; r < kResourceCount; ++r) someLow = someLow || t.stocks[r] <= kRichStock;
+  if (!someLow) return -1;
+  for (const int64_t m : t.ownBuildings(buildings::mine)) {
+    const int64_t res = t.view.mineResource(m);
+    if (res < 0 || res >= kResourceCount || t.stocks[res] <= kRichStock || !t.view.isComplete(m) ||
+        !t.onHome(besideCell(t, m)) || t.mineWorkers(m) <= 0)
+      continue;
+    return m;
+  }
+  return -1;
+}
+
 void assignGatherers(Think& t) {
   std::erase_if(t.idle, [&](int64_t v) { return t.isBuilder(v); });
+  // Miners work out of sight inside their mine and rebalancing never takes
+  // them: a mine whose resource piles up lets them all out, and they are put
+  // to work elsewhere as idle villagers at the next think.
+  if (const int64_t m = mineToRelease(t); m >= 0) t.issue(ReleaseWorkers{m});
   Staffing s = countStaff(t);
 
   // Rebalancing: at most two busy workers leave the resource the village has
   // too much of. Each remembers what it was on (villager -> resource).
   std::map<int64_t, int64_t> pulled;
-  const auto [rich, shortOf] = richAndShort(t, s);
+  bool byStock = false;
+  const auto [rich, shortOf] = richAndShort(t, s, byStock);
   if (rich >= 0) {
     for (const int64_t w : s.workers) {
       if (pulled.size() == 2) break;
@@ -217,23 +260,24 @@ void assignGatherers(Think& t) {
   for (const int64_t v : idle) {
     // The resource furthest below its share; one with more than 800 in
     // stock is not chosen while another is at most 800.
-    int64_t k = -1;
-    for (int64_t pass = 0; pass < 2 && k < 0; ++pass)
-      for (int64_t r = 0; r < kResourceCount; ++r) {
-        if (pass == 0 && t.stocks[r] > kRichStock) continue;
-        if (k < 0 || wanted(t, s, r) - s.count[static_cast<std::size_t>(r)] >
-                         wanted(t, s, k) - s.count[static_cast<std::size_t>(k)])
-          k = r;
-      }
+    int64_t k = furthestBelow(t, s, kResourceCount);
     // A worker taken off its resource only moves to real work elsewhere: sent
     // back to the same job it would restart it and never finish a load.
     const auto pulledFrom = pulled.find(v);
+    // Taken off a resource piling up, it goes to the one running short: the
+    // shares alone would send it back.
+    if (pulledFrom != pulled.end() && byStock) k = shortOf;
     if (pulledFrom != pulled.end() && pulledFrom->second == k) continue;
-    auto& count = s.count[static_cast<std::size_t>(k)];
-    if ((k == kStone || k == kGold) && staffMine(t, v, k)) {
-      ++count;
-      continue;
+    if (k == kStone || k == kGold) {
+      if (staffMine(t, v, k)) {
+        ++s.count[static_cast<std::size_t>(k)];
+        continue;
+      }
+      // No mine to be had: food or wood, whichever is further below its share.
+      k = furthestBelow(t, s, kWood + 1);
+      if (pulledFrom != pulled.end() && pulledFrom->second == k) continue;
     }
+    auto& count = s.count[static_cast<std::size_t>(k)];
     const int64_t vx = t.view.x(v), vy = t.view.y(v), here = t.cellOf(v);
     int64_t cell = -1;
     if (k == kFood) {

@@ -33,6 +33,10 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where = 
 // The resource a worker works on: its mine's when it is bound for one.
 int64_t workerResource(Think& t, int64_t worker);
 
+// The first own complete mine (ascending id) beside home land with workers
+// inside whose resource has more than 800 in stock, while some resource has
+// at most 800; -1 if none.
+int64_t mineToRelease(Think& t);
 void assignGatherers(Think& t);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "ai/military.h"
 
 #include <algorithm>
+#include <map>
 
 #include "ai/naval.h"
 #include "ai/places.h"
@@ -14,6 +15,7 @@ constexpr int64_t kDefenceRadius = 14 * kCellUnits;
 constexpr int64_t kHomeRadius = 25 * kCellUnits;
 constexpr int64_t kWaveInterval = 600;
 constexpr int64_t kAllOutInterval = 300;
+constexpr int64_t kMaxPopulation = 200, kCapMargin = 5, kCappedWave = 8;
 
 bool onTrip(const Think& t, int64_t unit) {
   return std::find(t.ai.tripUnits.begin(), t.ai.tripUnits.end(), unit) != t.ai.tripUnits.end();
@@ -37,6 +39,16 @@ std::vector<int64_t> fresh(Think& t, const std::vector<int64_t>& units, int64_t 
   return going;
 }
 
+// An enemy start nobody has looked at may hide a town nearer than any
+// building known: the unexplored start on the landmass (R2) when there is no
+// building or it is strictly nearer to the point than the building; else -1.
+int64_t nearerStart(const Think& t, int64_t x, int64_t y, int64_t landmass, int64_t building) {
+  const int64_t start = unexploredStart(t, x, y, landmass);
+  if (start < 0 || building < 0) return start;
+  const int64_t ds = dist2(x, y, cellCentre(start % t.size), cellCentre(start / t.size));
+  return ds < dist2(x, y, t.view.x(building), t.view.y(building)) ? start : -1;
+}
+
 // Soldiers that were away from home when their target fell walk on to the
 // enemy building nearest to them on their own landmass (one across the water
 // is for a ferried wave). Soldiers on home land that know of none there walk
@@ -53,18 +65,40 @@ void pressOn(Think& t, const std::vector<int64_t>& away) {
   }
   for (const auto& [land, group] : byLand) {
     const int64_t lead = group.front();
-    const int64_t target = nearestEnemyBuilding(t, t.view.x(lead), t.view.y(lead), land);
-    const int64_t start = target >= 0 ? -1 : unexploredStart(t, t.view.x(lead), t.view.y(lead), land);
+    // A lead idle again 300 ticks or more after it was sent to an enemy start
+    // nobody has seen yet could not get there: that start is given up.
+    const auto sent = t.ai.lastSent.find(lead);
+    if (sent != t.ai.lastSent.end() && t.now - sent->second.tick >= kResend) {
+      const int64_t cell = sent->second.cell;
+      const auto& starts = t.ai.enemyStarts;
+      if (!t.view.explored(cell) && std::find(starts.begin(), starts.end(), cell) != starts.end() &&
+          std::find(t.ai.unreachedStarts.begin(), t.ai.unreachedStarts.end(), cell) == t.ai.unreachedStarts.end())
+        t.ai.unreachedStarts.push_back(cell);
+    }
+    int64_t target = nearestEnemyBuilding(t, t.view.x(lead), t.view.y(lead), land);
+    const int64_t start = nearerStart(t, t.view.x(lead), t.view.y(lead), land, target);
+    if (start >= 0) target = -1;
     if (target >= 0 || start >= 0) {
       const int64_t cell = target >= 0 ? t.cellOf(target) : start;
       const auto point = target >= 0 ? std::pair{t.view.x(target), t.view.y(target)}
                                      : std::pair{cellCentre(start % t.size), cellCentre(start / t.size)};
       std::vector<int64_t> going = fresh(t, group, cell);
-      if (!going.empty()) attackMove(t, std::move(going), point, Formation::box);
+      // A building is attacked outright: an attack-move to its centre ends
+      // beside it, often beyond the soldiers' sight of it, and they would
+      // stand there idle.
+      if (going.empty()) continue;
+      if (target >= 0)
+        t.issue(AttackTarget{std::move(going), target});
+      else
+        attackMove(t, std::move(going), point, Formation::box);
     } else if (const int64_t look = unexploredCell(t, land); look >= 0) {
       // Nothing known there: what is left of the enemy may stand where
       // nobody has looked yet.
       attackMove(t, group, {cellCentre(look % t.size), cellCentre(look / t.size)}, Formation::box);
+    } else if (const int64_t hunt = enemyBuildingKnown(t) ? -1 : unseenCell(t, land); hunt >= 0) {
+      // Every enemy building known has fallen, but the enemies still in the
+      // match keep units somewhere: look where nobody sees now.
+      attackMove(t, group, {cellCentre(hunt % t.size), cellCentre(hunt / t.size)}, Formation::box);
     } else if (land == t.homeLand) {
       std::vector<int64_t> going = fresh(t, group, t.cellOf(t.tc));
       if (!going.empty())
@@ -82,8 +116,12 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
   const int64_t threat = nearestThreat(t, t.view.x(t.tc), t.view.y(t.tc), kDefenceRadius, t.homeLand);
   if (threat < 0) return false;
   std::vector<int64_t> defenders;
+  const int64_t tx = t.view.x(t.tc), ty = t.view.y(t.tc);
   for (const int64_t s : army) {
     if (t.view.order(s) == orders::attack) continue;
+    // A wave on its way is not called back: a raid on the town would
+    // otherwise turn every attack around.
+    if (dist2(t.view.x(s), t.view.y(s), tx, ty) >= kHomeRadius * kHomeRadius) continue;
     const auto sent = t.ai.lastDefence.find(s);
     if (sent != t.ai.lastDefence.end() && sent->second.target == threat && t.now - sent->second.tick < kResend) continue;
     t.ai.lastDefence[s] = {threat, t.now};
@@ -95,13 +133,20 @@ bool defend(Think& t, const std::vector<int64_t>& army) {
 }
 
 void launchWave(Think& t, const std::vector<int64_t>& atHome) {
-  if (static_cast<int64_t>(atHome.size()) < t.ai.waveSize || t.now - t.ai.lastAttack <= kWaveInterval) return;
+  // At the population cap nothing more can be trained: an army waiting for
+  // a bigger wave only stands there. Every 300 ticks, 8 soldiers at home go.
+  const bool capped = t.me.housing >= kMaxPopulation && t.me.population + kCapMargin >= t.me.housing;
+  const int64_t need = capped ? kCappedWave : t.ai.waveSize;
+  if (static_cast<int64_t>(atHome.size()) < need || t.now - t.ai.lastAttack <= (capped ? kAllOutInterval : kWaveInterval))
+    return;
+
   // An enemy the wave can walk to comes first, however near one overseas is:
   // a known building on home land, else an enemy start on home land that
   // nobody has looked at yet.
   const int64_t tx = t.view.x(t.tc), ty = t.view.y(t.tc);
-  const int64_t walkable = nearestEnemyBuilding(t, tx, ty, t.homeLand);
-  const int64_t start = walkable >= 0 ? -1 : unexploredStart(t, tx, ty, t.homeLand);
+  int64_t walkable = weakestEnemyBuilding(t, tx, ty, t.homeLand);
+  const int64_t start = nearerStart(t, tx, ty, t.homeLand, walkable);
+  if (start >= 0) walkable = -1;
   std::optional<std::pair<int64_t, int64_t>> point;
   if (walkable >= 0)
     point = std::pair{t.view.x(walkable), t.view.y(walkable)};
@@ -168,21 +213,37 @@ std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t) {
 
 int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass) {
   if (landmass == kNoComponent) return -1;
-  // Town centres first: a player that loses its last one stops its economy
-  // and throws everything it has at its enemies.
-  for (const bool centresOnly : {true, false}) {
-    int64_t best = -1, bestD = 0;
-    for (const int64_t b : t.seen()) {
-      const int64_t owner = t.view.owner(b);
-      if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
-      if (centresOnly && t.view.type(b) != buildings::townCenter) continue;
-      const int64_t d = dist2(x, y, t.view.x(b), t.view.y(b));
-      if ((best >= 0 && d >= bestD) || t.buildingLand(b) != landmass) continue;
-      best = b, bestD = d;
-    }
-    if (best >= 0) return best;
+  // Any building, the nearest first: a town centre, with its arrows and the
+  // whole army beside it, is seldom the one to begin with.
+  int64_t best = -1, bestD = 0;
+  for (const int64_t b : t.seen()) {
+    const int64_t owner = t.view.owner(b);
+    if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
+    const int64_t d = dist2(x, y, t.view.x(b), t.view.y(b));
+    if ((best >= 0 && d >= bestD) || t.buildingLand(b) != landmass) continue;
+    best = b, bestD = d;
   }
-  return -1;
+  return best;
+}
+
+int64_t weakestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  // Known buildings on the landmass per owner, and each owner's nearest.
+  std::map<int64_t, std::pair<int64_t, int64_t>> byOwner;  // owner -> (count, nearest building)
+  for (const int64_t b : t.seen()) {
+    const int64_t owner = t.view.owner(b);
+    if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature || t.buildingLand(b) != landmass) continue;
+    auto [it, fresh] = byOwner.try_emplace(owner, 0, b);
+    ++it->second.first;
+    const int64_t best = it->second.second;
+    if (dist2(x, y, t.view.x(b), t.view.y(b)) < dist2(x, y, t.view.x(best), t.view.y(best))) it->second.second = b;
+  }
+  int64_t pick = -1, fewest = 0, pickD = 0;
+  for (const auto& [owner, entry] : byOwner) {
+    const int64_t d = dist2(x, y, t.view.x(entry.second), t.view.y(entry.second));
+    if (pick < 0 || entry.first < fewest || (entry.first == fewest && d < pickD)) pick = entry.second, fewest = entry.first, pickD = d;
+  }
+  return pick;
 }
 
 int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass) {
@@ -190,6 +251,7 @@ int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass) 
   int64_t best = -1, bestD = 0;
   for (const int64_t s : t.ai.enemyStarts) {
     if (t.landOf(s) != landmass || t.view.explored(s)) continue;
+    if (std::find(t.ai.unreachedStarts.begin(), t.ai.unreachedStarts.end(), s) != t.ai.unreachedStarts.end()) continue;
     const int64_t d = dist2(x, y, cellCentre(s % t.size), cellCentre(s / t.size));
     if (best < 0 || d < bestD) best = s, bestD = d;
   }
@@ -203,6 +265,22 @@ int64_t unexploredCell(Think& t, int64_t landmass) {
     if (t.landOf(cell) == landmass && !t.view.explored(cell)) return cell;
   }
   return -1;
+}
+
+int64_t unseenCell(Think& t, int64_t landmass) {
+  if (landmass == kNoComponent) return -1;
+  for (int64_t k = 0; k < kExploreDraws; ++k) {
+    const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
+    if (t.landOf(cell) == landmass && !t.view.visible(cell)) return cell;
+  }
+  return -1;
+}
+
+bool enemyBuildingKnown(Think& t) {
+  return std::any_of(t.seen().begin(), t.seen().end(), [&](int64_t b) {
+    const int64_t owner = t.view.owner(b);
+    return t.view.isBuilding(b) && owner != t.ai.player && owner != kNature;
+  });
 }
 
 int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass) {
@@ -238,6 +316,7 @@ void military(Think& t) {
   }
   if (!away.empty()) pressOn(t, away);
   launchWave(t, atHome);
+
 }
 
 void allOut(Think& t) {

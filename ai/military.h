@@ -27,14 +27,23 @@ std::optional<std::pair<int64_t, int64_t>> attackTarget(Think& t);
 // lowest id on a tie) among those standing on `landmass` (the landmass of
 // their besideCell); -1 if none.
 int64_t nearestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
+// The wave's target on `landmass`: among the other players (not nature) with
+// known buildings there, the one with the fewest (the nearest building
+// decides a tie); its building nearest to the point (squared distance, the
+// lowest id on a tie); -1 if none.
+int64_t weakestEnemyBuilding(Think& t, int64_t x, int64_t y, int64_t landmass);
 // The enemy start cell on `landmass` nearest to the point (squared distance
 // to its centre, the first in enemyStarts on a tie) that the player has
-// never explored; -1 if none.
+// never explored and has not given up on (unreachedStarts); -1 if none.
 int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass);
 // Draws up to 16 cells of the map (rng.nextInt(size * size) each); the first
 // on `landmass` that the player has never explored, else -1.
 constexpr int64_t kExploreDraws = 16;
 int64_t unexploredCell(Think& t, int64_t landmass);
+// The same draws for a cell on `landmass` that the player does not see now.
+int64_t unseenCell(Think& t, int64_t landmass);
+// The player knows of some building of another player (not nature).
+bool enemyBuildingKnown(Think& t);
 // The nearest visible enemy unit within r of the point that soldiers on
 // `landmass` can walk to: not a ship, standing on that landmass; -1 if none.
 int64_t nearestThreat(Think& t, int64_t x, int64_t y, int64_t r, int64_t landmass);

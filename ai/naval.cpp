@@ -5,6 +5,7 @@
 
 #include "ai/gatherers.h"
 #include "ai/geography.h"
+#include "ai/military.h"
 #include "ai/places.h"
 #include "ai/ring.h"
 #include "sim/fixed.h"
@@ -21,10 +22,12 @@ constexpr int64_t kGuardRange = 6 * kCellUnits;
 constexpr int64_t kGalleyReach = 40 * kCellUnits;
 constexpr int64_t kPatrolDraws = 16;
 constexpr int64_t kShoreEvery = 300;
-constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10;
+constexpr int64_t kCoastRings = 80, kCoastTries = 6, kCoastStep = 10, kShoreLookers = 3;
 // Transports sailing with the trip ship on a ferried wave, and transports kept
 // when an enemy starts overseas.
 constexpr int64_t kFleet = 2, kTransports = 3;
+// Ferried waves in a row that may land nobody on a land before it is given up.
+constexpr int64_t kFerryTries = 3;
 constexpr Cost kDockCost = {0, 150, 0, 0};
 
 bool contains(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -231,10 +234,16 @@ void sailing(Think& t, const Geo& geo, int64_t sea) {
     return t.view.isUnit(u) && t.view.owner(u) == t.ai.player && !t.inside(u) &&
            t.landOf(t.cellOf(u)) == t.ai.tripLand;
   });
-  // A ferried wave records nothing: soldiers may fall on the beach, and a
-  // land given up on would never be attacked again.
+  // A ferried wave claims nothing: it counts the waves in a row that landed
+  // nobody there.
   std::vector<int64_t>& record = landed ? t.ai.claimedLands : t.ai.failedLands;
   if (!t.ai.tripMilitary && !contains(record, t.ai.tripLand)) record.push_back(t.ai.tripLand);
+  if (t.ai.tripMilitary) {
+    if (landed)
+      t.ai.ferryFailures.erase(t.ai.tripLand);
+    else
+      ++t.ai.ferryFailures[t.ai.tripLand];
+  }
   t.ai.tripUnits.clear();
   for (const int64_t s : tripShips(t)) {
     const int64_t back = pickupPoint(t, s);
@@ -269,6 +278,17 @@ void trip(Think& t, const Geo& geo, int64_t target, int64_t sea) {
 // Idle galleys attack enemy ships and docks on their own water, else keep
 // guard off the land being settled (or home); never an order across water
 // they cannot sail, and the same guard post at most once per 300 ticks.
+// Where enemy ships were last seen: each visible one is noted at its cell;
+// a note whose cell is in sight now without its ship there is dropped.
+void rememberShips(Think& t, const std::vector<int64_t>& enemies) {
+  std::erase_if(t.ai.shipsSeen, [&](const auto& e) {
+    return t.view.visible(e.second) && (!t.view.canSee(e.first) || !t.view.isUnit(e.first) ||
+                                        t.view.owner(e.first) == t.ai.player || t.cellOf(e.first) != e.second);
+  });
+  for (const int64_t e : enemies)
+    if (t.view.isUnit(e)) t.ai.shipsSeen[e] = t.cellOf(e);
+}
+
 void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int64_t target) {
   const int64_t guarded = t.ai.tripState != 0 ? t.ai.tripLand : target;
   const Land* land = geo.land(guarded);
@@ -291,10 +311,16 @@ void galleys(Think& t, const Geo& geo, const std::vector<int64_t>& enemies, int6
       t.issue(AttackTarget{{g}, prey});
       continue;
     }
-    // Nothing known on its water: every galley but the first goes looking
-    // where the player sees nothing now.
+    // Nothing known on its water: every galley but the first goes looking,
+    // first where an enemy ship was last seen, else where the player sees
+    // nothing now.
     if (g != fleet.front()) {
-      int64_t look = -1;
+      int64_t look = -1, lookD = 0;
+      for (const auto& [ship, cell] : t.ai.shipsSeen) {
+        if (t.waterOf(cell) != body) continue;
+        const int64_t d = dist2(gx, gy, cellCentre(cell % t.size), cellCentre(cell / t.size));
+        if (look < 0 || d < lookD) look = cell, lookD = d;
+      }
       for (int64_t k = 0; k < kPatrolDraws && look < 0; ++k) {
         const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
         if (t.waterOf(cell) == body && !t.view.visible(cell)) look = cell;
@@ -358,17 +384,25 @@ void coastalTown(Think& t, const Geo& geo, int64_t builder) {
   for (const int64_t c : t.ownBuildings(buildings::townCenter))
     if (c != t.tc && t.onHome(besideCell(t, c))) return;
   if (t.dockSaved) t.unreserve(kDockCost);
+  if (t.townSaved) t.unreserve(centre.cost);
   const bool afforded = t.affords(centre.cost);
   if (t.dockSaved) t.reserve(kDockCost);
+  if (t.townSaved) t.reserve(centre.cost);
   if (!afforded) return;
   const std::set<int64_t> leading = leadingSeas(geo);
   const int64_t at = t.cellOf(t.tc);
   const int64_t cx = at % t.size, cy = at / t.size;
+  int64_t unknownShore = -1;  // the first coastal cell never explored
   const auto coastal = [&](int64_t x, int64_t y) {
     if (!t.onMap(x, y) || !t.onHome(y * t.size + x)) return false;
     const int64_t n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
     for (const auto& c : n)
-      if (t.onMap(c[0], c[1]) && leading.contains(t.waterOf(c[1] * t.size + c[0]))) return true;
+      if (t.onMap(c[0], c[1]) && leading.contains(t.waterOf(c[1] * t.size + c[0]))) {
+        // Nothing can be placed where nobody has looked.
+        if (t.view.explored(y * t.size + x)) return true;
+        if (unknownShore < 0) unknownShore = y * t.size + x;
+        return false;
+      }
     return false;
   };
   for (int64_t r = 1, tries = 0; r <= kCoastRings && tries < kCoastTries; ++r) {
@@ -385,12 +419,21 @@ void coastalTown(Think& t, const Geo& geo, int64_t builder) {
     if (site < 0) site = siteSearch(t, buildings::townCenter, sx, sy, 2, 6, false);
     if (site >= 0 && t.onHome(site)) {
       t.place({builder}, buildings::townCenter, site);
-      t.reserve(centre.cost);
+      if (!t.townSaved) t.reserve(centre.cost);
       t.dropIdle(builder);
       return;
     }
     r += kCoastStep - 1;
   }
+  // No site on the explored coast: up to 3 idle soldiers at home go and look
+  // at the nearest coast nobody has seen.
+  if (unknownShore < 0) return;
+  std::vector<int64_t> lookers;
+  for (const int64_t s : soldiers(t)) {
+    if (static_cast<int64_t>(lookers.size()) == kShoreLookers) break;
+    if (t.view.order(s) == orders::idle && !t.view.moving(s) && t.onHome(t.cellOf(s))) lookers.push_back(s);
+  }
+  if (!lookers.empty()) moveTo(t, std::move(lookers), unknownShore);
 }
 
 void fishingBoats(Think& t) {
@@ -410,6 +453,22 @@ void dockProduction(Think& t, int64_t dock, int64_t unit) {
 }
 
 }  // namespace
+
+bool enemyBuildingOverseas(Think& t) {
+  if (t.overseasBuilding < 0) {
+    t.overseasBuilding = 0;
+    for (const int64_t b : t.seen()) {
+      const int64_t owner = t.view.owner(b);
+      if (!t.view.isBuilding(b) || owner == t.ai.player || owner == kNature) continue;
+      const int64_t mass = t.buildingLand(b);
+      if (mass != kNoComponent && mass != t.homeLand) {
+        t.overseasBuilding = 1;
+        break;
+      }
+    }
+  }
+  return t.overseasBuilding == 1;
+}
 
 int64_t tripSea(const Think& t) { return t.ai.tripShip < 0 ? kNoComponent : t.waterOf(t.cellOf(t.ai.tripShip)); }
 
@@ -490,7 +549,13 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   const int64_t mass = t.landOf(cell);
   const Land* land = t.ai.geo->land(mass);
   const int64_t sea = tripSea(t);
-  if (!land || contains(t.ai.failedLands, mass) || (sea != kNoComponent && !land->anchorFor(sea))) return false;
+  // A settling trip that landed nobody does not bar an attack: the settlers
+  // may have been killed on the beach. Three waves in a row that landed
+  // nobody do.
+  const auto failures = t.ai.ferryFailures.find(mass);
+  if (!land || (failures != t.ai.ferryFailures.end() && failures->second >= kFerryTries) ||
+      (sea != kNoComponent && !land->anchorFor(sea)))
+    return false;
   // Up to 2 more idle, empty transports on the trip ship's water sail with
   // it, 10 soldiers each.
   std::vector<int64_t> fleet;
@@ -507,11 +572,12 @@ bool ferryArmy(Think& t, const std::vector<int64_t>& units, int64_t cell) {
   return true;
 }
 
-bool overseasEnemy(const Think& t, const Geo& geo) {
-  return std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
+bool overseasEnemy(Think& t, const Geo& geo) {
+  const bool start = std::any_of(t.ai.enemyStarts.begin(), t.ai.enemyStarts.end(), [&](int64_t s) {
     const int64_t mass = t.landOf(s);
     return mass != kNoComponent && mass != geo.home;
   });
+  return start || enemyBuildingOverseas(t);
 }
 
 // The dock is wanted: none yet (finished or not), fish near the town centre,
@@ -527,6 +593,13 @@ void saveForDock(Think& t) {
   if (!dockWanted(t, *t.ai.geo, fish)) return;
   t.reserve(kDockCost);
   t.dockSaved = true;
+  // A town with no dock site in reach saves for its coastal town centre too:
+  // soldiers and houses would otherwise spend its wood at every think.
+  if (!t.ai.inland || static_cast<int64_t>(t.homeVillagers.size()) < kTripHomeVillagers) return;
+  for (const int64_t c : t.ownBuildings(buildings::townCenter))
+    if (c != t.tc && t.onHome(besideCell(t, c))) return;
+  t.reserve(buildingType(buildings::townCenter).cost);
+  t.townSaved = true;
 }
 
 void naval(Think& t) {
@@ -539,13 +612,17 @@ void naval(Think& t) {
   const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
   const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
   // The money saved for the dock at the start of the think is its own.
+  const Cost& townCost = buildingType(buildings::townCenter).cost;
   if (t.dockSaved) t.unreserve(kDockCost);
+  if (t.townSaved) t.unreserve(townCost);
   const bool dockAfforded = t.affords(kDockCost);
   if (t.dockSaved) t.reserve(kDockCost);
+  if (t.townSaved) t.reserve(townCost);
   if (docks.empty() && (fish || !geo.lands.empty() || overseasEnemy) && t.homeVillagers.size() > 9 &&
       dockAfforded) {
     const int64_t builder = pickBuilder(t);
     int64_t site = siteNear(t, buildings::dock, t.view.x(t.tc), t.view.y(t.tc), 3, 20);
+    t.ai.inland = site < 0;
     if (site < 0 && builder >= 0) site = dockSiteByTheShore(t, geo);
     if (builder >= 0 && site >= 0) {
       t.place({builder}, buildings::dock, site);
@@ -588,6 +665,7 @@ void naval(Think& t) {
   }
   dockProduction(t, *dock, unit);
   fishingBoats(t);
+  rememberShips(t, enemies);
   galleys(t, geo, enemies, target);
   trip(t, geo, target, sea);
 }

@@ -20,6 +20,11 @@ void overseas(Think& t, const Geo& geo);
 // The landmass to settle next, or -1; with a trip sea only lands that can
 // be landed on from it.
 int64_t targetLand(Think& t, const Geo& geo, int64_t sea);
+// The player knows a building of another player (not nature) standing on a
+// landmass other than home (worked out once per think).
+bool enemyBuildingOverseas(Think& t);
+// An enemy start on another landmass than home, or such a building.
+bool overseasEnemy(Think& t, const Geo& geo);
 // The water body the trip transport floats on; kNoComponent without one.
 int64_t tripSea(const Think& t);
 // Starts a crossing of (the first 10 of) the units to the landmass of the

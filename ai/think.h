@@ -46,6 +46,8 @@ struct Think {
   void reserve(const Cost& cost);
   void unreserve(const Cost& cost);
   bool dockSaved = false;  // the dock's cost is set aside in the ledger
+  bool townSaved = false;  // and a coastal town centre's
+  int overseasBuilding = -1;  // enemyBuildingOverseas, once worked out (0 or 1)
 
   // --- commands ---
   void issue(Command command) { commands.push_back(std::move(command)); }

@@ -210,3 +210,71 @@ TEST(AiEconomy, ResearchWaitsForTwiceItsCostOneAtATime) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// With an enemy overseas and a finished dock, the last three places of the
+// population are kept for transports until there are three of them.
+TEST(AiEconomy, TheLastPlacesOfThePopulationAreKeptForTransportsWhenTheEnemyIsOverseas) {
+  struct Case {
+    const char* name;
+    int64_t freePlaces;
+    int64_t transports;
+    bool dock, overseas, soldiers;
+  };
+  const Case cases[] = {
+      {"room kept", 3, 0, true, true, false},
+      {"enough room", 4, 0, true, true, true},
+      {"three transports already", 3, 3, true, true, true},
+      {"no dock", 3, 0, false, true, true},
+      {"every enemy on home land", 3, 0, true, false, true},
+  };
+  for (const Case& k : cases) {
+    // 64 x 64: home land west of column 40, a sea, the enemy's land east of 48.
+    std::vector<std::string> rows(64, std::string(40, '.') + std::string(8, '~') + std::string(16, '.'));
+    test::AiWorld a(test::drawnMap(rows));
+    SkirmishAi ai(0, "p0", {k.overseas ? a.cell(56, 30) : a.cell(30, 50)}, 1);
+    a.building(buildings::townCenter, 10, 30);
+    const int64_t barracks = a.building(buildings::barracks, 20, 30);
+    if (k.dock) a.building(buildings::dock, 38, 20);
+    for (int64_t n = 0; n < k.transports; ++n) a.unit(units::transport, 42, 10 + 2 * n);
+    for (int64_t n = 0; n < 5; ++n) a.building(buildings::house, 2 + 3 * n, 2);  // housing 30
+    const int64_t housing = 30;
+    // Villagers (train none: 24 of them) make up the population.
+    for (int64_t n = 0; n < housing - k.freePlaces - k.transports; ++n) a.unit(units::villager, 2 + n % 20, 40 + n / 20);
+    a.player(0).resources = {5000, 5000, 5000, 5000};
+    bool soldier = false;
+    for (const TrainUnit& u : test::commandsOf<TrainUnit>(a.think(ai))) soldier = soldier || u.building == barracks;
+    EXPECT_EQ(soldier, k.soldiers) << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Villagers settled on another landmass leave room under the limit for
+// villagers at home.
+TEST(AiEconomy, SettlersOverseasDoNotCountAgainstTheVillagersAtHome) {
+  for (const bool overseas : {false, true}) {
+    // 64 x 64: home land west of column 40, a sea, another land east of 48.
+    std::vector<std::string> rows(64, std::string(40, '.') + std::string(8, '~') + std::string(16, '.'));
+    test::AiWorld a(test::drawnMap(rows));
+    SkirmishAi ai(0, "p0", {}, 1);
+    const int64_t tc = a.building(buildings::townCenter, 10, 30);
+    for (int64_t n = 0; n < 8; ++n) a.building(buildings::house, 2 + 3 * n, 2);  // housing to spare
+    for (int64_t n = 0; n < 20; ++n) a.unit(units::villager, 2 + n % 20, 40 + n / 20);
+    for (int64_t n = 0; n < 4; ++n) a.unit(units::villager, overseas ? 52 + n : 20 + n, 50);  // 24 in all
+    a.player(0).resources = {1000, 0, 0, 0};
+    bool villager = false;
+    for (const TrainUnit& u : test::commandsOf<TrainUnit>(a.think(ai)))
+      villager = villager || (u.building == tc && u.unitType == units::villager);
+    EXPECT_EQ(villager, overseas);
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -19,20 +19,6 @@ std::map<int64_t, int64_t> gatherOrders(const std::vector<Command>& commands) {
   return out;
 }
 
-bool named(const std::vector<Command>& commands, int64_t unit) {
-  bool found = false;
-  for (const Command& c : commands) {
-    std::visit(
-        [&](const auto& v) {
-          if constexpr (requires { v.units; }) found = found || std::count(v.units.begin(), v.units.end(), unit) > 0;
-          if constexpr (requires { v.builders; })
-            found = found || std::count(v.builders.begin(), v.builders.end(), unit) > 0;
-        },
-        c.value());
-  }
-  return found;
-}
-
 // Sets a worker busy on a resource, as the view shows it.
 void working(Village& v, int64_t villager, int64_t resource, int64_t target = -1) {
   v.w.order[villager] = orders::gather;
@@ -190,15 +176,27 @@ TEST(AiGatherers, MinersAndVillagersBoundForAMineCountForItsResource) {
 
 TEST(AiGatherers, NobodyIsSentToDigAtADepositWithoutAMine) {
   // Gold is the short share, but a mine needs 150 wood (and a camp 100): the
-  // villager goes to the trees rather than to the bare deposit.
-  Village v(10, 4);
-  v.player(0).resources = {300, 99, 300, 300};
-  for (int64_t k = 0; k < 5; ++k) working(v, v.people[k], kFood);
-  for (int64_t k = 5; k < 9; ++k) working(v, v.people[k], kWood);
-  for (const int64_t c : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)}) v.w.feature[c] = features::gold;
-  v.w.amount[v.cell(26, 26)] = 1000;
-  v.sim.setup.setFeature(v.cell(12, 30), features::tree);
-  EXPECT_EQ(gatherOrders(v.think())[v.people[9]], v.cell(12, 30));
+  // villager goes to food or wood, whichever is further below its share,
+  // rather than to the bare deposit.
+  struct Case {
+    int64_t food, wood;
+    bool toBerries;
+  };
+  for (const Case& c : {Case{6, 3, false}, Case{4, 5, true}}) {
+    Village v(10, 4);
+    v.player(0).resources = {300, 99, 300, 300};
+    int64_t k = 0;
+    for (int64_t n = 0; n < c.food; ++n) working(v, v.people[k++], kFood);
+    for (int64_t n = 0; n < c.wood; ++n) working(v, v.people[k++], kWood);
+    for (const int64_t cell : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)})
+      v.w.feature[cell] = features::gold;
+    v.w.amount[v.cell(26, 26)] = 1000;
+    const int64_t tree = v.cell(12, 30), berries = v.cell(18, 27);
+    v.sim.setup.setFeature(tree, features::tree);
+    v.sim.setup.setFeature(berries, features::berries);
+    // 10 at work: food wants 5, wood 3.
+    EXPECT_EQ(gatherOrders(v.think())[v.people[9]], c.toBerries ? berries : tree) << c.food;
+  }
 }
 
 TEST(AiGatherers, IdleVillagersStaffTheMineOfTheShortResource) {
@@ -218,20 +216,22 @@ TEST(AiGatherers, IdleVillagersStaffTheMineOfTheShortResource) {
 }
 
 TEST(AiGatherers, ATakenOffWorkerOnlyMovesToWorkOnAnotherResource) {
-  // Wood is rich and food short by stock; by shares the village wants wood.
-  Village v(8, 4);
-  v.player(0).resources = {100, 900, 300, 300};
-  for (int64_t k = 0; k < 6; ++k) working(v, v.people[k], kFood);
-  for (int64_t k = 6; k < 8; ++k) working(v, v.people[k], kWood);
-  const int64_t tree = v.cell(12, 30);
-  v.sim.setup.setFeature(tree, features::tree);
-  v.ai.state().lastSent[v.people[6]] = {tree, -50};
-  v.w.tick = 0;
-  const auto commands = v.think();
-  EXPECT_FALSE(named(commands, v.people[6]));
-  EXPECT_FALSE(named(commands, v.people[7]));
-  EXPECT_TRUE(v.ai.state().lastSent.contains(v.people[6]));  // it did not give up
-  EXPECT_TRUE(v.ai.state().avoid.empty());
+  // Wood is rich and food short by stock; by shares the village wants wood,
+  // but those taken off wood go to food, the resource running short.
+  Village b(8, 4);
+  b.player(0).resources = {100, 900, 300, 300};
+  for (int64_t k = 0; k < 6; ++k) working(b, b.people[k], kFood);
+  for (int64_t k = 6; k < 8; ++k) working(b, b.people[k], kWood);
+  const int64_t berries = b.cell(25, 26);
+  b.sim.setup.setFeature(berries, features::berries);
+  const int64_t tree = b.cell(12, 30);
+  b.sim.setup.setFeature(tree, features::tree);
+  b.ai.state().lastSent[b.people[6]] = {tree, -50};
+  b.w.tick = 0;
+  const auto sent = gatherOrders(b.think());
+  EXPECT_TRUE(b.ai.state().avoid.empty());  // taken off, it did not give up
+  EXPECT_EQ(sent.count(b.people[6]) ? sent.at(b.people[6]) : -1, berries);
+  EXPECT_EQ(sent.count(b.people[7]) ? sent.at(b.people[7]) : -1, berries);
 
   // By shares the village wants food: the first wood gatherer goes to it.
   Village w(4, 4);
@@ -271,7 +271,7 @@ TEST(AiGatherers, ARichResourceWhoseWorkersAreAllInsideMinesIsPassedOverForTheNe
   // Stone is the richest but its workers dig inside the mine; food, also
   // rich, has farmers in the open: two of them move, to wood.
   Village v(4, 4);
-  v.player(0).resources = {900, 100, 2000, 50};
+  v.player(0).resources = {900, 50, 2000, 100};
   for (int64_t k = 0; k < 4; ++k) working(v, v.people[k], kFood);
   const int64_t mine = v.building(buildings::mine, 30, 30);
   v.w.carryType[mine] = kStone;
@@ -283,6 +283,42 @@ TEST(AiGatherers, ARichResourceWhoseWorkersAreAllInsideMinesIsPassedOverForTheNe
   EXPECT_EQ(orders.size(), 2u);
   EXPECT_EQ(orders.count(v.people[0]) ? orders.at(v.people[0]) : -1, tree);
   EXPECT_EQ(orders.count(v.people[1]) ? orders.at(v.people[1]) : -1, tree);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A mine whose resource piles up lets its miners out while some other
+// resource is at most 800; never one of a resource at 800 or less, an
+// unfinished mine or an empty one.
+TEST(AiGatherers, AMineWhoseResourcePilesUpLetsItsMinersOut) {
+  struct Case {
+    Cost stocks;
+    int64_t miners;
+    bool released;
+  };
+  const Case cases[] = {
+      {{100, 100, 801, 100}, 2, true},     // stone piles up, the rest is short
+      {{100, 100, 800, 100}, 2, false},    // 800 is not too much
+      {{900, 900, 900, 900}, 2, false},    // everything piles up: nowhere better to go
+      {{100, 100, 801, 100}, 0, false},    // nobody inside
+  };
+  for (const Case& k : cases) {
+    test::Village v(4, 3);
+    const int64_t mine = v.building(buildings::mine, 30, 30);
+    v.w.carryType[mine] = kStone;
+    v.w.amount[v.w.footprintOrigin(mine)] = 500;
+    for (int64_t m = 0; m < k.miners; ++m) v.w.container[v.unit(units::villager, 31, 31)] = mine;
+    v.player(0).resources = k.stocks;
+    const auto released = test::commandsOf<ReleaseWorkers>(v.think());
+    EXPECT_EQ(!released.empty(), k.released) << k.stocks[kStone] << " " << k.miners;
+    if (!released.empty()) {
+      EXPECT_EQ(released[0].mine, mine);
+    }
+  }
 }
 
 }  // namespace

@@ -34,6 +34,31 @@ std::vector<MoveUnits> attackMoves(const std::vector<Command>& commands) {
   return out;
 }
 
+// At the population cap (housing 200, population within 5 of it) waves of
+// 8 leave every 300 ticks, however big the next wave was to be.
+TEST(AiMilitary, AtThePopulationCapEightSoldiersGoEvery300Ticks) {
+  struct Case {
+    int64_t housing, population;
+    bool capped;
+  };
+  for (const Case& c : {Case{200, 195, true}, Case{200, 194, false}, Case{195, 195, false}}) {
+    Village v(0, 4);
+    v.building(buildings::barracks, 40, 40, 1);
+    soldiersAt(v, 8, 14, 30);
+    v.ai.state().waveSize = 20;
+    v.ai.state().lastAttack = 700;
+    v.w.tick = 1001;
+    v.look(0);
+    v.player(0).housing = c.housing, v.player(0).population = c.population;
+    EXPECT_EQ(attackMoves(v.ai.think(v.sim)).size(), c.capped ? 1u : 0u) << c.housing << " " << c.population;
+    // Not within 300 ticks of the last.
+    v.ai.state().lastAttack = 701;
+    if (c.capped) {
+      EXPECT_TRUE(attackMoves(v.ai.think(v.sim)).empty());
+    }
+  }
+}
+
 TEST(AiMilitary, WavesOfEightThenTwelveAtMostOneEvery600Ticks) {
   Village v(0, 4);
   const int64_t enemy = v.building(buildings::barracks, 40, 40, 1);
@@ -128,6 +153,22 @@ TEST(AiMilitary, AnEnemyNearTheTownCentrePullsEverySoldierAndHoldsTheWaves) {
   EXPECT_EQ(v.ai.state().waveSize, 12);
 }
 
+TEST(AiMilitary, ARaidCallsBackNoSoldierFarFromTheTownCentre) {
+  // The town centre's centre is (22, 22): soldiers 24 cells away are home
+  // guards, 25 cells away are out on a wave and walk on.
+  Village v(0, 4);
+  const int64_t near = v.unit(units::spearman, 46, 22), far = v.unit(units::spearman, 47, 22);
+  for (const int64_t s : {near, far}) {
+    v.w.order[s] = orders::attackMove;
+    v.w.group[s] = 0;
+  }
+  const int64_t raider = v.unit(units::scout, 30, 30, 1);
+  const auto attacks = commandsOf<AttackTarget>(v.think());
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].target, raider);
+  EXPECT_EQ(attacks[0].units, std::vector<int64_t>{near});
+}
+
 TEST(AiMilitary, SoldiersThatCouldNotReachARaiderAreNotSentAgainstItFor300Ticks) {
   Village v(0, 4);
   v.building(buildings::barracks, 40, 40, 1);
@@ -175,24 +216,55 @@ TEST(AiMilitary, SoldiersAwayFromHomeOnlyPressOnToTargetsOnTheirOwnLand) {
   const int64_t target = a.building(buildings::house, 40, 40, 1);
   const auto east = soldiersAt(a, 3, 32, 10);  // across the strait, away from home
   const auto west = soldiersAt(a, 2, 14, 40);  // at home's far end, away from home, on the wrong land
-  auto moves = attackMoves(a.think(ai));
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].units, east);
-  EXPECT_EQ(moves[0].formation, Formation::box);
-  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[target], a.w.y[target]));
+  // The building is attacked outright, not walked to.
+  auto commands = a.think(ai);
+  EXPECT_TRUE(attackMoves(commands).empty());
+  auto attacks = commandsOf<AttackTarget>(commands);
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].units, east);
+  EXPECT_EQ(attacks[0].target, target);
   // Still idle there (the way was blocked): not sent again within 300 ticks.
   a.w.tick = 299;
-  EXPECT_TRUE(attackMoves(a.think(ai)).empty());
+  EXPECT_TRUE(commandsOf<AttackTarget>(a.think(ai)).empty());
   a.w.tick = 300;
-  EXPECT_EQ(attackMoves(a.think(ai)).size(), 1u);
+  EXPECT_EQ(commandsOf<AttackTarget>(a.think(ai)).size(), 1u);
   // The target across the water falls and the nearest is on home land: the
   // eastern soldiers are not ordered, the western ones are.
   a.w.kind[target] = kinds::dead;
   const int64_t homeTarget = a.building(buildings::house, 16, 44, 1);
-  moves = attackMoves(a.think(ai));
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].units, west);
-  EXPECT_EQ(moves[0].x, a.w.x[homeTarget]);
+  attacks = commandsOf<AttackTarget>(a.think(ai));
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_EQ(attacks[0].units, west);
+  EXPECT_EQ(attacks[0].target, homeTarget);
+}
+
+// With no enemy building known anywhere, idle soldiers away from home look
+// for the last enemy units where nobody sees now; while one is known, they
+// do not roam.
+TEST(AiMilitary, WhenNoEnemyBuildingIsKnownSoldiersAwayHuntWhereNobodySeesNow) {
+  for (const bool buildingKnown : {false, true}) {
+    AiWorld a(twoLands());
+    SkirmishAi ai(0, "p0", {}, 1);
+    a.building(buildings::townCenter, 2, 2);
+    if (buildingKnown) a.building(buildings::house, 16, 44, 1);  // on home land
+    const auto east = soldiersAt(a, 3, 32, 10);
+    a.w.tick = 400;
+    a.look(0);
+    // Everything explored; the east land's rows 24 and below are out of sight.
+    for (int64_t y = 24; y < 48; ++y) a.player(0).visible.setRow(28, 47, y, 0);
+    const auto all = ai.think(a.sim);
+    const auto moves = attackMoves(all);
+    std::vector<MoveUnits> eastMoves;
+    for (const MoveUnits& m : moves)
+      if (m.units == east) eastMoves.push_back(m);
+    if (buildingKnown) {
+      EXPECT_TRUE(eastMoves.empty());
+      continue;
+    }
+    ASSERT_EQ(eastMoves.size(), 1u);
+    EXPECT_GE(eastMoves[0].x / kCellUnits, 28);
+    EXPECT_GE(eastMoves[0].y / kCellUnits, 24);
+  }
 }
 
 TEST(AiMilitary, AWaveForATargetOverseasWaitsAtHomeWithoutATransport) {
@@ -208,8 +280,8 @@ TEST(AiMilitary, AWaveForATargetOverseasWaitsAtHomeWithoutATransport) {
   EXPECT_EQ(ai.state().lastAttack, -100000);
 }
 
-TEST(AiMilitary, AWaveWalksToAnEnemyOnItsOwnLandTownCentresFirstBeforeANearerOneOverseas) {
-  AiWorld a(twoLands());
+TEST(AiMilitary, AWaveWalksToTheWeakestEnemyOnItsOwnLandBeforeANearerOneOverseas) {
+  AiWorld a(twoLands(), 3);
   SkirmishAi ai(0, "p0", {}, 1);
   a.building(buildings::townCenter, 8, 20);
   a.building(buildings::house, 28, 21, 1);                    // across the strait, the nearest
@@ -222,13 +294,69 @@ TEST(AiMilitary, AWaveWalksToAnEnemyOnItsOwnLandTownCentresFirstBeforeANearerOne
   EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[house], a.w.y[house]));
   EXPECT_EQ(ai.state().waveSize, 12);
 
-  // A town centre on home land goes before a nearer house there.
-  const int64_t centre = a.building(buildings::townCenter, 2, 44, 1);
+  // Player 1 now has two buildings on home land, player 2 one, farther
+  // away: the wave goes for player 2, the weakest there.
+  a.building(buildings::townCenter, 2, 44, 1);
+  const int64_t weakest = a.building(buildings::barracks, 14, 44, 2);
   soldiersAt(a, 4, 4, 31);
   a.w.tick = 1601;
   waves = attackMoves(a.think(ai));
   ASSERT_EQ(waves.size(), 1u);
-  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[centre], a.w.y[centre]));
+  EXPECT_EQ(std::pair(waves[0].x, waves[0].y), std::pair(a.w.x[weakest], a.w.y[weakest]));
+}
+
+// An unexplored enemy start on home land nearer than every known building
+// there may hide the nearest town: the wave goes there; a farther one does not
+// draw it.
+TEST(AiMilitary, AWaveGoesToAnUnexploredStartNearerThanTheKnownBuildings) {
+  for (const bool startNearer : {true, false}) {
+    AiWorld a(twoLands());
+    SkirmishAi ai(0, "p0", {}, 1);
+    a.building(buildings::townCenter, 8, 20);
+    const int64_t house = a.building(buildings::house, 10, 40, 1);  // 19 cells from the town centre
+    const int64_t start = startNearer ? a.cell(10, 32) : a.cell(10, 46);
+    ai.state().enemyStarts = {start};
+    soldiersAt(a, 8, 4, 28);
+    a.w.tick = 1000;
+    a.look(0);
+    a.player(0).explored.setRow(10, 10, start / 48, 0);
+    const auto waves = attackMoves(ai.think(a.sim));
+    ASSERT_EQ(waves.size(), 1u);
+    const auto expected = startNearer ? std::pair(cellCentre(10), cellCentre(32)) : std::pair(a.w.x[house], a.w.y[house]);
+    EXPECT_EQ(std::pair(waves[0].x, waves[0].y), expected);
+  }
+}
+
+// Soldiers idle again 300 ticks after they were sent to an unexplored enemy
+// start could not get there: it is given up, and they are not sent there again.
+TEST(AiMilitary, AnEnemyStartSoldiersCouldNotReachIsGivenUp) {
+  AiWorld a(twoLands());
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  const int64_t start = a.cell(10, 44);
+  ai.state().enemyStarts = {start};
+  const auto group = soldiersAt(a, 3, 14, 40);  // away from home
+  const auto unexplore = [&] { a.player(0).explored.setRow(10, 10, 44, 0); };
+  a.w.tick = 1000;
+  a.look(0), unexplore();
+  auto moves = attackMoves(ai.think(a.sim));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(cellCentre(10), cellCentre(44)));
+  // 299 ticks later, idle: not yet given up (and not sent again yet).
+  a.w.tick = 1299;
+  a.look(0), unexplore();
+  EXPECT_TRUE(attackMoves(ai.think(a.sim)).empty());
+  EXPECT_TRUE(ai.state().unreachedStarts.empty());
+  // 300 ticks: given up; with the home land explored they come home.
+  a.w.tick = 1300;
+  a.look(0), unexplore();
+  const auto commands = ai.think(a.sim);
+  EXPECT_EQ(ai.state().unreachedStarts, std::vector<int64_t>{start});
+  EXPECT_TRUE(attackMoves(commands).empty());
+  const auto walks = commandsOf<MoveUnits>(commands);
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(walks[0].units, group);
+  EXPECT_FALSE(walks[0].attackMove);
 }
 
 TEST(AiMilitary, WithNothingKnownAtHomeAWaveGoesToAnUnexploredEnemyStartOnHomeLand) {
@@ -267,12 +395,12 @@ TEST(AiMilitary, SoldiersAwayGoForTheEnemyNearestToThemOnTheirLandElseExploreEls
   const int64_t east = a.building(buildings::barracks, 40, 40, 1);
   const auto west = soldiersAt(a, 2, 14, 40);
   const auto across = soldiersAt(a, 3, 32, 10);
-  auto moves = attackMoves(a.think(ai));
-  ASSERT_EQ(moves.size(), 2u);
-  EXPECT_EQ(moves[0].units, west);
-  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(a.w.x[nearThem], a.w.y[nearThem]));
-  EXPECT_EQ(moves[1].units, across);
-  EXPECT_EQ(std::pair(moves[1].x, moves[1].y), std::pair(a.w.x[east], a.w.y[east]));
+  const auto attacks = commandsOf<AttackTarget>(a.think(ai));
+  ASSERT_EQ(attacks.size(), 2u);
+  EXPECT_EQ(attacks[0].units, west);
+  EXPECT_EQ(attacks[0].target, nearThem);
+  EXPECT_EQ(attacks[1].units, across);
+  EXPECT_EQ(attacks[1].target, east);
 
   // Nothing known on either land: the eastern soldiers look where nobody
   // has looked yet; the western ones, on home land, come home once it is all
@@ -282,7 +410,7 @@ TEST(AiMilitary, SoldiersAwayGoForTheEnemyNearestToThemOnTheirLandElseExploreEls
   a.look(0);
   for (int64_t y = 0; y < 48; ++y) a.player(0).explored.setRow(28, 47, y, 0);
   auto commands = ai.think(a.sim);
-  moves = attackMoves(commands);
+  auto moves = attackMoves(commands);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].units, across);
   EXPECT_GE(moves[0].x / kCellUnits, 28);

@@ -141,16 +141,18 @@ TEST(AiNaval, ALandIsClaimedOnlyWhenSomeoneOfTheTripStandsOnIt) {
     EXPECT_EQ(c.state().tripState, 3);
     EXPECT_EQ(c.state().claimedLands, landed ? std::vector<int64_t>{east} : std::vector<int64_t>{});
     EXPECT_EQ(c.state().failedLands, landed ? std::vector<int64_t>{} : std::vector<int64_t>{east});
-    // A failed land is never chosen again, nor ferried to.
+    // A failed land is never chosen again for settling...
     c.state().tripState = 0;
-    const PlayerView view(c.sim, 0);
-    Think t(view, 64, c.sim.hpaWater().components(), c.state());
-    EXPECT_EQ(ferryArmy(t, {c.people[2]}, c.cell(40, 5)), landed);
     if (!landed) {
       c.think();
       EXPECT_EQ(c.state().tripState, 0);
       EXPECT_EQ(commandsOf<Board>(c.think()).size(), 0u);
     }
+    // ...but a wave may still be ferried there: the settlers may have been
+    // killed on the beach.
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    EXPECT_TRUE(ferryArmy(t, {c.people[2]}, c.cell(40, 5)));
   }
 }
 
@@ -196,6 +198,42 @@ TEST(AiNaval, AFerriedWaveThatLandsNobodyGivesUpNoLand) {
   EXPECT_EQ(c.state().tripState, 3);
   EXPECT_TRUE(c.state().failedLands.empty());
   EXPECT_TRUE(c.state().claimedLands.empty());
+  EXPECT_EQ(c.state().ferryFailures[east], 1);
+}
+
+// Three ferried waves in a row that land nobody on a land give it up; one
+// that lands someone starts the count again.
+TEST(AiNaval, ThreeFerriedWavesInARowThatLandNobodyGiveUpTheLand) {
+  Coast c(14);
+  c.unit(units::transport, 20, 12);
+  c.think();
+  const int64_t east = c.land(40, 5);
+  const auto wave = [&](bool landed) {
+    c.state().tripState = 2;
+    c.state().tripLand = east;
+    c.state().tripMilitary = true;
+    c.state().tripUnits = {c.people[1]};
+    c.w.x[c.people[1]] = cellCentre(landed ? 33 : 2);
+    c.w.y[c.people[1]] = cellCentre(landed ? 29 : 46);
+    c.think();
+    ASSERT_EQ(c.state().tripState, 3);
+    c.state().tripState = 0;
+  };
+  const auto ferries = [&] {
+    const PlayerView view(c.sim, 0);
+    Think t(view, 64, c.sim.hpaWater().components(), c.state());
+    const bool started = ferryArmy(t, {c.people[2]}, c.cell(40, 5));
+    c.state().tripState = 0;
+    return started;
+  };
+  wave(false), wave(false);
+  EXPECT_TRUE(ferries());
+  wave(true);  // the count starts again
+  EXPECT_FALSE(c.state().ferryFailures.contains(east));
+  wave(false), wave(false);
+  EXPECT_TRUE(ferries());
+  wave(false);
+  EXPECT_FALSE(ferries());
 }
 
 TEST(AiNaval, GalleysHuntShipsOnTheirWaterAtAnyDistanceAndAllButTheFirstPatrolWhenNoneIsKnown) {
@@ -426,6 +464,47 @@ TEST(AiNaval, GalleysFightOnTheirOwnWaterAndTakeAGuardPostOncePer300Ticks) {
   const auto attack = commandsOf<AttackTarget>(c.think());
   ASSERT_EQ(attack.size(), 1u);
   EXPECT_EQ(attack[0].target, prey);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// An enemy ship seen once is remembered where it was seen: galleys that
+// know of nothing else look there first; once that water is in sight with
+// no ship on it, the note goes and they patrol.
+TEST(AiNaval, GalleysLookWhereAnEnemyShipWasLastSeen) {
+  std::vector<std::string> rows(100, std::string(10, '.') + std::string(90, '~'));
+  test::AiWorld a(test::drawnMap(rows));
+  SkirmishAi ai(0, "p0", {}, 1);
+  a.building(buildings::townCenter, 2, 2);
+  a.building(buildings::dock, 9, 12);
+  a.unit(units::warGalley, 12, 5);
+  const int64_t second = a.unit(units::warGalley, 12, 8);
+  const int64_t boat = a.unit(units::fishingBoat, 80, 10, 1);
+  a.think(ai);  // seen at (80, 10)
+  EXPECT_EQ(ai.state().shipsSeen.at(boat), a.cell(80, 10));
+
+  // It sails off out of sight; the galleys are idle again.
+  a.w.x[boat] = cellCentre(90), a.w.y[boat] = cellCentre(90);
+  a.w.tick = 100;
+  a.look(0);
+  for (int64_t y = 0; y < 100; ++y) a.player(0).visible.setRow(50, 99, y, 0);
+  auto moves = commandsOf<MoveUnits>(ai.think(a.sim));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].units, std::vector<int64_t>{second});
+  EXPECT_EQ(std::pair(moves[0].x, moves[0].y), std::pair(cellCentre(80), cellCentre(10)));
+
+  // (80, 10) in sight, no ship there: forgotten, and the galley patrols.
+  a.w.tick = 200;
+  a.look(0);
+  for (int64_t y = 20; y < 100; ++y) a.player(0).visible.setRow(50, 99, y, 0);
+  moves = commandsOf<MoveUnits>(ai.think(a.sim));
+  EXPECT_FALSE(ai.state().shipsSeen.contains(boat));
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_GE(moves[0].y / kCellUnits, 20);
 }
 
 }  // namespace
