@@ -28,8 +28,13 @@ bool Garrisons::isShelter(int64_t b) const {
 
 int64_t Garrisons::garrisoned(int64_t container) const {
   const World& w = sim_.world;
+  // Asked for every unit walking to a ship at every tick: a branch-free pass
+  // over the two columns, which the compiler can do several entities at a time.
+  const int64_t* kind = w.kind.data();
+  const int64_t* inside = w.container.data();
+  const int64_t n = w.entityCount();
   int64_t count = 0;
-  for (int64_t u = 0; u < w.entityCount(); ++u) count += w.kind[u] == kinds::unit && w.container[u] == container;
+  for (int64_t u = 0; u < n; ++u) count += static_cast<int64_t>((kind[u] == kinds::unit) & (inside[u] == container));
   return count;
 }
 
