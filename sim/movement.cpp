@@ -289,134 +289,44 @@ void Movement::rebuildBuckets() {
   const World& w = sim_.world;
   if (bucketsPerSide_ == 0) {
     bucketsPerSide_ = (w.size + 3) / 4;
-    const auto buckets = static_cast<std::size_t>(bucketsPerSide_ * bucketsPerSide_);
-    bucketUse_.assign(buckets, -1);
-    bucketBits_.assign((buckets + 63) / 64, 0);
+    bucketHead_.assign(static_cast<std::size_t>(bucketsPerSide_ * bucketsPerSide_), -1);
   }
-  for (int64_t b : usedBuckets_) bucketBits_[static_cast<std::size_t>(b) >> 6] = 0;
+  for (int64_t b : usedBuckets_) bucketHead_[static_cast<std::size_t>(b)] = -1;
   usedBuckets_.clear();
-  useCount_.clear();
-  onMap_.clear();
-  slotOf_.assign(static_cast<std::size_t>(w.entityCount()), -1);
-
-  // Units by bucket, each bucket's from the highest id down: counting them
-  // into their buckets, then laying the buckets out one after another.
+  bucketNext_.resize(static_cast<std::size_t>(w.entityCount()), -1);
   for (int64_t u = 0; u < w.entityCount(); ++u) {
     if (w.kind[u] != kinds::unit || w.container[u] >= 0) continue;
-    const int64_t b = bucketOf(w.x[u], w.y[u]);
-    int32_t use = useOf(b);
-    if (use < 0) {
-      use = static_cast<int32_t>(usedBuckets_.size());
-      const auto bi = static_cast<std::size_t>(b);
-      bucketBits_[bi >> 6] |= uint64_t{1} << (bi & 63);
-      bucketUse_[bi] = use;
-      usedBuckets_.push_back(b);
-      useCount_.push_back(0);
-    }
-    useCount_[static_cast<std::size_t>(use)] += 1;
-    slotOf_[static_cast<std::size_t>(u)] = use;  // its bucket's place, for now
-    onMap_.push_back(u);
+    const auto b = static_cast<std::size_t>(bucketOf(w.x[u], w.y[u]));
+    if (bucketHead_[b] == -1) usedBuckets_.push_back(static_cast<int64_t>(b));
+    bucketNext_[static_cast<std::size_t>(u)] = bucketHead_[b];
+    bucketHead_[b] = u;
   }
-  useFirst_.resize(useCount_.size());
-  int64_t next = 0;
-  for (std::size_t k = 0; k < useCount_.size(); ++k) {
-    useFirst_[k] = next;
-    next += useCount_[k];
-  }
-  const auto slots = static_cast<std::size_t>(next);
-  slotId_.resize(slots);
-  slotCopy_.resize(slots);
-  const std::vector<UnitType>& types = unitTypes();
-  // Filling from the highest id down puts each bucket's units in that order;
-  // useFirst_ advances as a bucket fills and is put back below.
-  for (auto it = onMap_.rbegin(); it != onMap_.rend(); ++it) {
-    const int64_t u = *it;
-    const int64_t use = slotOf_[static_cast<std::size_t>(u)];
-    const int64_t slot = useFirst_[static_cast<std::size_t>(use)]++;
-    const auto s = static_cast<std::size_t>(slot);
-    const UnitType& ut = types[static_cast<std::size_t>(w.type[u])];
-    slotId_[s] = u;
-    slotCopy_[s] = {w.x[u], w.y[u], static_cast<int32_t>(ut.radius), static_cast<int32_t>(use), ut.naval ? 1 : 0};
-    slotOf_[static_cast<std::size_t>(u)] = slot;
-  }
-  for (std::size_t k = 0; k < useCount_.size(); ++k) useFirst_[k] -= useCount_[k];
 }
 
 void Movement::separation() {
   World& w = sim_.world;
   rebuildBuckets();
-  // Moves a unit and, if it is in a bucket, its copy.
-  const auto shift = [&](int64_t u, int64_t dx, int64_t dy) {
-    w.x[u] += dx, w.y[u] += dy;
-    const int64_t slot = slotOf_[static_cast<std::size_t>(u)];
-    if (slot >= 0) {
-      SlotCopy& copy = slotCopy_[static_cast<std::size_t>(slot)];
-      copy.x = w.x[u], copy.y = w.y[u];
-    }
-  };
-  // v / 4096 for v >= 0; any negative v clamps to 0 either way.
-  const auto clampB = [&](int64_t v) { return std::min(std::max<int64_t>(v >> 12, 0), bucketsPerSide_ - 1); };
-  const std::vector<UnitType>& types = unitTypes();
   for (int64_t i = 0; i < w.entityCount(); ++i) {
     if (w.kind[i] != kinds::unit) continue;
-    // A unit on the map carries its radius, kind and bucket in its copy; one
-    // inside a building or ship is in no bucket.
-    const int64_t ownSlot = slotOf_[static_cast<std::size_t>(i)];
-    int64_t radius, ownUse = -1;
-    int32_t naval;
-    if (ownSlot >= 0) {
-      const SlotCopy& own = slotCopy_[static_cast<std::size_t>(ownSlot)];
-      radius = own.radius, naval = own.naval, ownUse = own.use;
-    } else {
-      const UnitType& ui = types.at(static_cast<std::size_t>(w.type[i]));
-      radius = ui.radius, naval = ui.naval ? 1 : 0;
-    }
-    int64_t xi = w.x[i], yi = w.y[i];  // kept equal to w.x[i], w.y[i]
-    // As forNearAbove(w.x[i], w.y[i], radius + 300, i, ...), reading the copies.
-    const int64_t r = radius + 300;
-    const int64_t bx0 = clampB(xi - r), bx1 = clampB(xi + r), by0 = clampB(yi - r), by1 = clampB(yi + r);
-    const int64_t ownBucket = ownUse >= 0 ? usedBuckets_[static_cast<std::size_t>(ownUse)] : -1;
-    const auto visitBucket = [&](int64_t first, int64_t end) {
-      for (int64_t k = first; k < end; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        const int64_t j = slotId_[s];
-        if (j <= i) break;
-        const SlotCopy& other = slotCopy_[s];
-        if (other.naval != naval) continue;
-        const int64_t reach = radius + other.radius;
-        int64_t dx = other.x - xi, dy = other.y - yi;
-        const int64_t d2 = dx * dx + dy * dy;
-        if (d2 >= reach * reach) continue;
-        int64_t dist = isqrt(d2);
-        if (dist == 0) {
-          // Exactly on top of each other: split along a diagonal fixed by the ids.
-          dx = dy = (i + j) % 2 == 0 ? 1 : -1;
-          dist = 1;
-        }
-        const int64_t push = std::min((reach - dist) / 2 + 1, int64_t{40});
-        const int64_t px = dx * push / dist, py = dy * push / dist;
-        if (canStand(i, xi - px, yi - py)) {
-          shift(i, -px, -py);
-          xi = w.x[i], yi = w.y[i];
-        }
-        if (canStand(j, w.x[j] + px, w.y[j] + py)) shift(j, px, py);
+    const UnitType& ui = unitType(w.type[i]);
+    forNearAbove(w.x[i], w.y[i], ui.radius + 300, i, [&](int64_t j) {
+      const UnitType& uj = unitType(w.type[j]);
+      if (uj.naval != ui.naval) return;
+      const int64_t reach = ui.radius + uj.radius;
+      int64_t dx = w.x[j] - w.x[i], dy = w.y[j] - w.y[i];
+      const int64_t d2 = dx * dx + dy * dy;
+      if (d2 >= reach * reach) return;
+      int64_t dist = isqrt(d2);
+      if (dist == 0) {
+        // Exactly on top of each other: split along a diagonal fixed by the ids.
+        dx = dy = (i + j) % 2 == 0 ? 1 : -1;
+        dist = 1;
       }
-    };
-    if (bx0 == bx1 && by0 == by1 && by0 * bucketsPerSide_ + bx0 == ownBucket) {
-      // The usual case, an area within the unit's own bucket: the ids above
-      // its own lie in the slots before its own.
-      visitBucket(useFirst_[static_cast<std::size_t>(ownUse)], ownSlot);
-      continue;
-    }
-    for (int64_t by = by0; by <= by1; ++by) {
-      for (int64_t bx = bx0; bx <= bx1; ++bx) {
-        const int64_t b = by * bucketsPerSide_ + bx;
-        const int64_t use = b == ownBucket ? ownUse : useOf(b);
-        if (use < 0) continue;
-        const int64_t first = useFirst_[static_cast<std::size_t>(use)];
-        visitBucket(first, first + useCount_[static_cast<std::size_t>(use)]);
-      }
-    }
+      const int64_t push = std::min((reach - dist) / 2 + 1, int64_t{40});
+      const int64_t px = dx * push / dist, py = dy * push / dist;
+      if (canStand(i, w.x[i] - px, w.y[i] - py)) w.x[i] -= px, w.y[i] -= py;
+      if (canStand(j, w.x[j] + px, w.y[j] + py)) w.x[j] += px, w.y[j] += py;
+    });
   }
 }
 

@@ -53,16 +53,10 @@ class Movement {
     const auto clampB = [&](int64_t v) { return std::min(std::max<int64_t>(v / 4096, 0), bucketsPerSide_ - 1); };
     const int64_t bx0 = clampB(x - r), bx1 = clampB(x + r), by0 = clampB(y - r), by1 = clampB(y + r);
     for (int64_t by = by0; by <= by1; ++by)
-      for (int64_t bx = bx0; bx <= bx1; ++bx) {
-        const int32_t use = useOf(by * bucketsPerSide_ + bx);
-        if (use < 0) continue;
-        for (int64_t k = useFirst_[static_cast<std::size_t>(use)], end = k + useCount_[static_cast<std::size_t>(use)];
-             k < end; ++k) {
-          const int64_t u = slotId_[static_cast<std::size_t>(k)];
-          if (u <= minId) break;
+      for (int64_t bx = bx0; bx <= bx1; ++bx)
+        for (int64_t u = bucketHead_[static_cast<std::size_t>(by * bucketsPerSide_ + bx)]; u > minId;
+             u = bucketNext_[static_cast<std::size_t>(u)])
           visit(u);
-        }
-      }
   }
 
   void movement();
@@ -75,33 +69,10 @@ class Movement {
   void stuckMember(int64_t unit);
 
   CivSim& sim_;
-  // The buckets, 4 x 4 cells each, of the units on the map as they stood when
-  // separation began: each used bucket's units lie together in the slots,
-  // from the highest id down, the slots of a bucket in row order.
-  // The grid of buckets is large and mostly empty: one bit per bucket says
-  // which hold units (small enough to stay in the cache), and only for those
-  // is the bucket's entry read.
   int64_t bucketsPerSide_ = 0;
-  std::vector<uint64_t> bucketBits_;  // by bucket: whether it holds units
-  std::vector<int32_t> bucketUse_;    // by bucket holding units: its place in usedBuckets_
-  std::vector<int64_t> usedBuckets_;  // the buckets holding units, in the order first met
-  std::vector<int64_t> useFirst_, useCount_;  // by place in usedBuckets_: its first slot, its slots
-  std::vector<int64_t> onMap_;        // scratch: the units bucketed, ascending
-  int32_t useOf(int64_t bucket) const {
-    const auto b = static_cast<std::size_t>(bucket);
-    return (bucketBits_[b >> 6] >> (b & 63)) & 1 ? bucketUse_[b] : -1;
-  }
-  std::vector<int64_t> slotId_;       // by slot: the unit
-  // Separation's copies by slot, so that its scans read memory in a row; the
-  // positions are written through whenever separation moves a unit.
-  struct SlotCopy {
-    int64_t x, y;
-    int32_t radius;
-    int32_t use;  // its bucket's place in usedBuckets_
-    int32_t naval;
-  };
-  std::vector<SlotCopy> slotCopy_;
-  std::vector<int64_t> slotOf_;  // by entity id: its slot, -1 off the map
+  std::vector<int64_t> bucketHead_;
+  std::vector<int64_t> bucketNext_;
+  std::vector<int64_t> usedBuckets_;
   // Scratch reused every tick so the movement phase allocates nothing.
   std::vector<int64_t> members_;
   std::vector<uint8_t> lagging_;
