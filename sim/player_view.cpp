@@ -221,6 +221,17 @@ std::vector<int64_t> PlayerView::own(int64_t kind, std::optional<int64_t> type) 
   return out;
 }
 
+void PlayerView::ownUnitsAndBuildings(std::vector<int64_t>& units, std::vector<int64_t>& buildings) const {
+  const World& w = world();
+  units.clear();
+  buildings.clear();
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    if (w.owner[i] != player_) continue;
+    if (w.kind[i] == kinds::unit) units.push_back(i);
+    else if (w.kind[i] == kinds::building) buildings.push_back(i);
+  }
+}
+
 // ------------------------------------------------------------ derived
 
 bool PlayerView::canPlace(int64_t b, int64_t cell) const {

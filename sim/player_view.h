@@ -153,6 +153,8 @@ class PlayerView {
   // This player's own units (kind 1) or buildings (kind 2), optionally of
   // one type, ascending; reveal does not widen it.
   std::vector<int64_t> own(int64_t kind, std::optional<int64_t> type = std::nullopt) const;
+  // own(kinds::unit) and own(kinds::building) in one pass over the entities.
+  void ownUnitsAndBuildings(std::vector<int64_t>& units, std::vector<int64_t>& buildings) const;
 
   // --- derived ---
   // Whether a building of this type may go with its top-left corner on the
