@@ -452,6 +452,11 @@ void dockProduction(Think& t, int64_t dock, int64_t unit) {
   t.reserve(ut.cost);
 }
 
+bool fishByTown(Think& t) {
+  if (!t.fishByTown) t.fishByTown = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  return *t.fishByTown;
+}
+
 }  // namespace
 
 bool enemyBuildingOverseas(Think& t) {
@@ -589,7 +594,7 @@ bool dockWanted(Think& t, const Geo& geo, bool fish) {
 
 void saveForDock(Think& t) {
   if (!t.ai.geo) t.ai.geo = geography(t);
-  const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  const bool fish = fishByTown(t);
   if (!dockWanted(t, *t.ai.geo, fish)) return;
   t.reserve(kDockCost);
   t.dockSaved = true;
@@ -609,7 +614,7 @@ void naval(Think& t) {
   if (geo.seas.empty()) return;
 
   const bool overseasEnemy = qv::overseasEnemy(t, geo);
-  const bool fish = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  const bool fish = fishByTown(t);
   const std::vector<int64_t> docks = t.ownBuildings(buildings::dock);
   // The money saved for the dock at the start of the think is its own.
   const Cost& townCost = buildingType(buildings::townCenter).cost;

@@ -15,9 +15,9 @@ Think::Think(const PlayerView& v, int64_t mapSize, std::span<const uint16_t> w, 
       me(v.me()),
       now(v.tick()),
       size(mapSize),
-      stocks(v.me().resources),
-      units(v.own(kinds::unit)),
-      buildings(v.own(kinds::building)) {}
+      stocks(v.me().resources) {
+  v.ownUnitsAndBuildings(units, buildings);
+}
 
 bool Think::affords(const Cost& cost) const {
   for (int64_t r = 0; r < kResourceCount; ++r)

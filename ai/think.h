@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -70,6 +71,10 @@ struct Think {
   // Own units inside a building, a mine or a ship are off the map.
   bool inside(int64_t unit) const { return !view.canSee(unit); }
   bool insideBuilding(int64_t unit) const { return inside(unit) && !view.aboard(unit); }
+
+  // Fish within 22 cells of the town centre: the naval steps ask twice a
+  // think, and nothing they look at changes in between. Unknown until asked.
+  std::optional<bool> fishByTown;
 
   // --- cells ---
   int64_t cellOf(int64_t entity) const;

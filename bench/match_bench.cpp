@@ -3,7 +3,8 @@
 // Earth and on a 384 random map. Reports game-seconds per wall-second and per
 // CPU-second, the worst tick and the worst think, the peak resident memory of
 // the match, the time its start took, and where the time went: the share of each phase of the step
-// and of the computer players.
+// and of the computer players. Each match is played twice, bare for its speed
+// and memory, then timed in detail for the rest.
 //   quorvale-sim bench --benchmark_filter=Match/earth/8/
 #include <benchmark/benchmark.h>
 
@@ -61,23 +62,42 @@ void BM_Match(benchmark::State& state, bool onEarth) {
   std::set<int64_t> everyone;
   for (int64_t p = 0; p < players; ++p) everyone.insert(p);
   for (auto _ : state) {
+    // The whole match twice. First bare, as a player's machine runs it: the
+    // speed and the peak memory. Then again with the statistics attached:
+    // they time every think, tick and phase, and reading the thread's CPU
+    // clock costs a system call each time, a few percent of the match, which
+    // must not count in its speed. The simulation is deterministic: both runs
+    // play the very same ticks.
     resetPeakMemory();
     const double cpuBefore = cpuSeconds();
     const auto began = std::chrono::steady_clock::now();
-    const auto c = GameController::start(map, civs, kSeed, starts, VictoryCondition::conquest, {.computer = everyone});
+    auto c = GameController::start(map, civs, kSeed, starts, VictoryCondition::conquest, {.computer = everyone});
     const double loadWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const double loadCpu = cpuSeconds() - cpuBefore;
-    MatchStats stats;
-    c->setProbe(&stats);
     while (c->sim().world.tick < kTicks && !c->sim().isOver()) c->advance(0.1);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const double cpu = cpuSeconds() - cpuBefore;
     const double gameSeconds = static_cast<double>(c->sim().world.tick) / 10;
+    const double peak = static_cast<double>(peakMemoryBytes()) / (1 << 20);
+    const int64_t ticks = c->sim().world.tick;
+    const uint32_t hash = c->sim().world.liveHash();
+    c.reset();
+
+    const double probedCpuBefore = cpuSeconds();
+    const auto probed = GameController::start(map, civs, kSeed, starts, VictoryCondition::conquest, {.computer = everyone});
+    MatchStats stats;
+    probed->setProbe(&stats);
+    while (probed->sim().world.tick < kTicks && !probed->sim().isOver()) probed->advance(0.1);
+    const double probedCpu = cpuSeconds() - probedCpuBefore;
+    if (probed->sim().world.tick != ticks || probed->sim().world.liveHash() != hash)
+      state.SkipWithError("the timed match played differently from the bare one");
     int64_t worstThink = 0;
     for (const PlayerTally& t : stats.players()) worstThink = std::max(worstThink, t.worstThinkNanos);
-    state.counters["ticks"] = static_cast<double>(c->sim().world.tick);
+    state.counters["ticks"] = static_cast<double>(ticks);
     state.counters["game_s/wall_s"] = gameSeconds / wall;
     state.counters["game_s/cpu_s"] = gameSeconds / cpu;
+    // The same match with every think, tick and phase timed, for comparison.
+    state.counters["timed_game_s/cpu_s"] = gameSeconds / probedCpu;
     state.counters["worst_tick_ms"] = static_cast<double>(stats.worstTickNanos()) / 1e6;
     state.counters["worst_tick_at"] = static_cast<double>(stats.worstTickAt());
     state.counters["worst_think_ms"] = static_cast<double>(worstThink) / 1e6;
@@ -85,7 +105,7 @@ void BM_Match(benchmark::State& state, bool onEarth) {
     // clusters) is part of the time above; on its own:
     state.counters["load_s"] = loadWall;
     state.counters["load_cpu_s"] = loadCpu;
-    state.counters["peak_MB"] = static_cast<double>(peakMemoryBytes()) / (1 << 20);
+    state.counters["peak_MB"] = peak;
     // Shares of the measured ticks: the computer players, then each phase of the step.
     const auto total = static_cast<double>(stats.tickNanos());
     state.counters["ai_%"] = 100 * static_cast<double>(stats.thinkNanos()) / total;

@@ -63,6 +63,7 @@ void Fog::fog() {
   for (InView& view : inView_) {
     if (!view.bits.empty()) continue;
     view.bits.assign(static_cast<std::size_t>(w.size * wordsPerRow_), 0);
+    view.explored.assign(static_cast<std::size_t>(w.size * wordsPerRow_), 0);
     view.firstWord.assign(static_cast<std::size_t>(w.size), 1);
     view.lastWord.assign(static_cast<std::size_t>(w.size), 0);
     view.rows.reserve(static_cast<std::size_t>(w.size));
@@ -113,31 +114,40 @@ void Fog::mark(InView& view, int64_t u0, int64_t u1, int64_t v) {
 }
 
 void Fog::stampMarked(InView& view, PlayerState& player, uint16_t stamp) {
-  const auto stampRun = [&](int64_t v, int64_t u0, int64_t u1) {
-    player.visible.setRow(u0, u1, v, stamp);
-    player.explored.setRow(u0, u1, v, 1);
+  // Calls emit(first, last) for each run of set bits of the row's words, a
+  // run that reaches the end of a word going on into the next.
+  const auto runs = [](int64_t& open, uint64_t word, int64_t k, auto&& emit) {
+    for (int pos = 0; pos < 64;) {
+      // The next change: a set bit while outside a run, a clear one inside.
+      const uint64_t rest = (open < 0 ? word : ~word) >> pos;
+      if (rest == 0) break;
+      pos += std::countr_zero(rest);
+      if (open < 0) {
+        open = k * 64 + pos;
+      } else {
+        emit(open, k * 64 + pos - 1);
+        open = -1;
+      }
+    }
   };
   for (const int64_t v : view.rows) {
     const auto row = static_cast<std::size_t>(v);
     uint64_t* bits = view.bits.data() + v * wordsPerRow_;
-    int64_t open = -1;  // first cell of the run in progress
+    uint64_t* known = view.explored.data() + v * wordsPerRow_;
+    const auto stampRun = [&](int64_t u0, int64_t u1) { player.visible.setRow(u0, u1, v, stamp); };
+    // Cells stay explored for good: only those seen for the first time are written.
+    const auto exploreRun = [&](int64_t u0, int64_t u1) { player.explored.setRow(u0, u1, v, 1); };
+    int64_t open = -1, openNew = -1;  // first cell of the runs in progress
     for (int64_t k = view.firstWord[row]; k <= view.lastWord[row]; ++k) {
       const uint64_t word = bits[k];
+      const uint64_t fresh = word & ~known[k];
       bits[k] = 0;
-      for (int pos = 0; pos < 64;) {
-        // The next change: a set bit while outside a run, a clear one inside.
-        const uint64_t rest = (open < 0 ? word : ~word) >> pos;
-        if (rest == 0) break;
-        pos += std::countr_zero(rest);
-        if (open < 0) {
-          open = k * 64 + pos;
-        } else {
-          stampRun(v, open, k * 64 + pos - 1);
-          open = -1;
-        }
-      }
+      known[k] |= word;
+      runs(open, word, k, stampRun);
+      if (fresh != 0 || openNew >= 0) runs(openNew, fresh, k, exploreRun);
     }
-    if (open >= 0) stampRun(v, open, view.lastWord[row] * 64 + 63);
+    if (open >= 0) stampRun(open, view.lastWord[row] * 64 + 63);
+    if (openNew >= 0) exploreRun(openNew, view.lastWord[row] * 64 + 63);
     view.firstWord[row] = 1;
     view.lastWord[row] = 0;
   }

@@ -43,6 +43,10 @@ class Fog {
   // and last word; stamping clears them again.
   struct InView {
     std::vector<uint64_t> bits;
+    // The cells the fog has already marked explored, in the same layout: the
+    // explored grid is written only where a cell comes into view for the
+    // first time, rather than everywhere in view at every tick.
+    std::vector<uint64_t> explored;
     std::vector<int64_t> rows;
     std::vector<int64_t> firstWord, lastWord;  // first > last: nothing marked
   };

@@ -28,9 +28,19 @@ bool Garrisons::isShelter(int64_t b) const {
 
 int64_t Garrisons::garrisoned(int64_t container) const {
   const World& w = sim_.world;
-  int64_t count = 0;
-  for (int64_t u = 0; u < w.entityCount(); ++u) count += w.kind[u] == kinds::unit && w.container[u] == container;
-  return count;
+  // Asked for every unit walking to a ship at every tick: a branch-free pass
+  // over the two columns, which the compiler can do several entities at a time.
+  const int64_t* kind = w.kind.data();
+  const int64_t* inside = w.container.data();
+  const int64_t n = w.entityCount();
+  // Four running counts, so that each entity's test need not wait for the last.
+  int64_t counts[4] = {0, 0, 0, 0};
+  int64_t u = 0;
+  for (; u + 4 <= n; u += 4)
+    for (int64_t k = 0; k < 4; ++k)
+      counts[k] += static_cast<int64_t>((kind[u + k] == kinds::unit) & (inside[u + k] == container));
+  for (; u < n; ++u) counts[0] += static_cast<int64_t>((kind[u] == kinds::unit) & (inside[u] == container));
+  return counts[0] + counts[1] + counts[2] + counts[3];
 }
 
 // ------------------------------------------------------------ commands

@@ -7,21 +7,12 @@ namespace qv {
 
 int64_t CorpseView::lifetime(int64_t type, int64_t owner) { return Wildlife::corpseLifetime(type, owner); }
 
-PlayerView::PlayerView(const CivSim& sim, int64_t player, bool reveal) : sim_(&sim), player_(player), reveal_(reveal) {}
-
-const World& PlayerView::world() const { return sim_->world; }
-
-bool PlayerView::valid(int64_t i) const { return i >= 0 && i < world().entityCount(); }
-
-bool PlayerView::validCell(int64_t cell) const { return cell >= 0 && cell < world().size * world().size; }
-
-bool PlayerView::isOwn(int64_t i) const { return valid(i) && (world().owner[i] == player_ || reveal_); }
+PlayerView::PlayerView(const CivSim& sim, int64_t player, bool reveal)
+    : sim_(&sim), world_(&sim.world), player_(player), reveal_(reveal) {}
 
 // ------------------------------------------------------------ the match
 
-const PlayerState& PlayerView::me() const { return world().players[static_cast<std::size_t>(player_)]; }
 const std::vector<PlayerState>& PlayerView::players() const { return world().players; }
-int64_t PlayerView::tick() const { return world().tick; }
 VictoryCondition PlayerView::victory() const { return world().victory; }
 
 int64_t PlayerView::royalLocation() const {
@@ -33,11 +24,6 @@ int64_t PlayerView::royalLocation() const {
 
 // ------------------------------------------------------------ raw
 
-int64_t PlayerView::kind(int64_t i) const { return valid(i) ? world().kind[i] : kinds::dead; }
-int64_t PlayerView::type(int64_t i) const { return valid(i) ? world().type[i] : -1; }
-int64_t PlayerView::owner(int64_t i) const { return valid(i) ? world().owner[i] : -1; }
-int64_t PlayerView::x(int64_t i) const { return valid(i) ? world().x[i] : 0; }
-int64_t PlayerView::y(int64_t i) const { return valid(i) ? world().y[i] : 0; }
 int64_t PlayerView::hp(int64_t i) const { return valid(i) ? world().hp[i] : 0; }
 
 int64_t PlayerView::maxHp(int64_t i) const {
@@ -83,10 +69,7 @@ std::optional<std::pair<int64_t, int64_t>> PlayerView::fight(int64_t i) const {
 
 // ------------------------------------------------------------ owner only
 
-int64_t PlayerView::order(int64_t i) const { return isOwn(i) ? world().order[i] : orders::idle; }
-int64_t PlayerView::target(int64_t i) const { return isOwn(i) ? world().target[i] : -1; }
 int64_t PlayerView::stance(int64_t i) const { return isOwn(i) ? world().stance[i] : stances::aggressive; }
-int64_t PlayerView::carryRes(int64_t i) const { return isOwn(i) ? world().carryType[i] : -1; }
 int64_t PlayerView::carryAmt(int64_t i) const { return isOwn(i) ? world().carryAmount[i] : 0; }
 
 std::vector<int64_t> PlayerView::queue(int64_t i) const {
@@ -165,25 +148,6 @@ bool PlayerView::canSee(int64_t i) const {
   return seen;
 }
 
-bool PlayerView::visible(int64_t cell) const {
-  if (!validCell(cell)) return false;
-  if (reveal_) return true;
-  return world().isPlayer(player_) && me().visible.get(cell) == fogStamp(world().tick);
-}
-
-bool PlayerView::explored(int64_t cell) const {
-  if (!validCell(cell)) return false;
-  if (reveal_) return true;
-  return world().isPlayer(player_) && me().explored.get(cell) == 1;
-}
-
-int64_t PlayerView::feature(int64_t cell) const {
-  return explored(cell) ? world().feature[static_cast<std::size_t>(cell)] : features::none;
-}
-
-int64_t PlayerView::amount(int64_t cell) const {
-  return explored(cell) ? world().amount[static_cast<std::size_t>(cell)] : 0;
-}
 
 int64_t PlayerView::occupant(int64_t cell) const {
   if (!validCell(cell)) return -1;
@@ -257,6 +221,17 @@ std::vector<int64_t> PlayerView::own(int64_t kind, std::optional<int64_t> type) 
   return out;
 }
 
+void PlayerView::ownUnitsAndBuildings(std::vector<int64_t>& units, std::vector<int64_t>& buildings) const {
+  const World& w = world();
+  units.clear();
+  buildings.clear();
+  for (int64_t i = 0; i < w.entityCount(); ++i) {
+    if (w.owner[i] != player_) continue;
+    if (w.kind[i] == kinds::unit) units.push_back(i);
+    else if (w.kind[i] == kinds::building) buildings.push_back(i);
+  }
+}
+
 // ------------------------------------------------------------ derived
 
 bool PlayerView::canPlace(int64_t b, int64_t cell) const {
@@ -275,15 +250,32 @@ bool PlayerView::canPlace(int64_t b, int64_t cell) const {
     return inTerritory();
   }
   if (cx + n > w.size || cy + n > w.size) return false;
+  // Every cell explored, and each fit for the building. For most buildings
+  // the ground, which needs no fog lookup, is judged first: the computer
+  // players try many sites, most of them on water, in woods or on fields.
+  if (b == buildings::dock) {
+    // The dock's test wants water under three of its cells: most sites
+    // tried have none, which the terrain alone tells.
+    int64_t water = 0;
+    for (int64_t dy = 0; dy < n; ++dy)
+      for (int64_t dx = 0; dx < n; ++dx) water += sim_->map.water[static_cast<std::size_t>(cell + dy * w.size + dx)];
+    if (water < 3) return false;
+  } else {
+    for (int64_t dy = 0; dy < n; ++dy) {
+      for (int64_t dx = 0; dx < n; ++dx) {
+        const auto c = static_cast<std::size_t>(cell + dy * w.size + dx);
+        // An unexplored cell fails anyway; an explored one shows its feature.
+        if (sim_->map.land[c] == 0 || w.feature[c] != features::none) return false;
+      }
+    }
+  }
   for (int64_t dy = 0; dy < n; ++dy) {
     for (int64_t dx = 0; dx < n; ++dx) {
       const int64_t c = cell + dy * w.size + dx;
-      if (!explored(c)) return false;
-      if (b == buildings::dock) continue;  // the dock's own test below judges its cells
-      if (sim_->map.land[static_cast<std::size_t>(c)] == 0 || feature(c) != features::none || occupant(c) >= 0)
-        return false;
+      if (!explored(c) || (b != buildings::dock && occupant(c) >= 0)) return false;
     }
   }
+  // The dock's own test judges its cells.
   return (b != buildings::dock || sim_->naval.dockSiteOk(cell)) && inTerritory();
 }
 

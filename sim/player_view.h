@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/fog.h"
 #include "sim/hpa.h"
 #include "sim/world.h"
 
@@ -67,23 +68,23 @@ class PlayerView {
 
   // --- the match ---
   // The viewing player's state; the view must name a joined player.
-  const PlayerState& me() const;
+  const PlayerState& me() const { return world().players[static_cast<std::size_t>(player_)]; }
   const std::vector<PlayerState>& players() const;
-  int64_t tick() const;
+  int64_t tick() const { return world().tick; }
   VictoryCondition victory() const;
   // Where my ruler is: the building or ship it sits in, else its own id;
   // -1 without a living ruler.
   int64_t royalLocation() const;
 
   // --- raw ---
-  int64_t kind(int64_t i) const;
+  int64_t kind(int64_t i) const { return valid(i) ? world().kind[i] : kinds::dead; }
   bool isUnit(int64_t i) const { return kind(i) == kinds::unit; }
   bool isBuilding(int64_t i) const { return kind(i) == kinds::building; }
-  int64_t type(int64_t i) const;
-  int64_t owner(int64_t i) const;
+  int64_t type(int64_t i) const { return valid(i) ? world().type[i] : -1; }
+  int64_t owner(int64_t i) const { return valid(i) ? world().owner[i] : -1; }
   bool isGaia(int64_t i) const { return owner(i) == kNature; }
-  int64_t x(int64_t i) const;
-  int64_t y(int64_t i) const;
+  int64_t x(int64_t i) const { return valid(i) ? world().x[i] : 0; }
+  int64_t y(int64_t i) const { return valid(i) ? world().y[i] : 0; }
   int64_t hp(int64_t i) const;
   int64_t maxHp(int64_t i) const;
   int64_t attack(int64_t i) const;
@@ -101,10 +102,10 @@ class PlayerView {
   std::optional<std::pair<int64_t, int64_t>> fight(int64_t i) const;
 
   // --- the owner's own business (everyone's with reveal) ---
-  int64_t order(int64_t i) const;
-  int64_t target(int64_t i) const;
+  int64_t order(int64_t i) const { return isOwn(i) ? world().order[i] : orders::idle; }
+  int64_t target(int64_t i) const { return isOwn(i) ? world().target[i] : -1; }
   int64_t stance(int64_t i) const;
-  int64_t carryRes(int64_t i) const;
+  int64_t carryRes(int64_t i) const { return isOwn(i) ? world().carryType[i] : -1; }
   int64_t carryAmt(int64_t i) const;
   std::vector<int64_t> queue(int64_t i) const;
   int64_t queueTimer(int64_t i) const;
@@ -121,10 +122,27 @@ class PlayerView {
 
   // --- fog ---
   bool canSee(int64_t i) const;
-  bool visible(int64_t cell) const;
-  bool explored(int64_t cell) const;
-  int64_t feature(int64_t cell) const;
-  int64_t amount(int64_t cell) const;
+  bool visible(int64_t cell) const {
+    if (!validCell(cell)) return false;
+    if (reveal_) return true;
+    return world().isPlayer(player_) && me().visible.get(cell) == fogStamp(world().tick);
+  }
+  bool explored(int64_t cell) const {
+    if (!validCell(cell)) return false;
+    if (reveal_) return true;
+    return world().isPlayer(player_) && me().explored.get(cell) == 1;
+  }
+  // Most cells have no feature: the fog is only looked up for those that do.
+  int64_t feature(int64_t cell) const {
+    if (!validCell(cell)) return features::none;
+    const int64_t f = world().feature[static_cast<std::size_t>(cell)];
+    return f != features::none && explored(cell) ? f : features::none;
+  }
+  int64_t amount(int64_t cell) const {
+    if (!validCell(cell)) return 0;
+    const int64_t a = world().amount[static_cast<std::size_t>(cell)];
+    return a != 0 && explored(cell) ? a : 0;
+  }
   int64_t occupant(int64_t cell) const;
   bool depositAnchor(int64_t cell) const;
   // The dead animal whose carcass lies on the cell: (its species' auxA, its id).
@@ -135,6 +153,8 @@ class PlayerView {
   // This player's own units (kind 1) or buildings (kind 2), optionally of
   // one type, ascending; reveal does not widen it.
   std::vector<int64_t> own(int64_t kind, std::optional<int64_t> type = std::nullopt) const;
+  // own(kinds::unit) and own(kinds::building) in one pass over the entities.
+  void ownUnitsAndBuildings(std::vector<int64_t>& units, std::vector<int64_t>& buildings) const;
 
   // --- derived ---
   // Whether a building of this type may go with its top-left corner on the
@@ -152,13 +172,14 @@ class PlayerView {
   std::span<const Hpa::ShoreCell> coasts() const;
 
  private:
-  const World& world() const;
-  bool valid(int64_t i) const;
-  bool validCell(int64_t cell) const;
-  bool isOwn(int64_t i) const;
+  const World& world() const { return *world_; }
+  bool valid(int64_t i) const { return i >= 0 && i < world().entityCount(); }
+  bool validCell(int64_t cell) const { return cell >= 0 && cell < world().size * world().size; }
+  bool isOwn(int64_t i) const { return valid(i) && (world().owner[i] == player_ || reveal_); }
   bool isKind(int64_t i, int64_t kind) const { return valid(i) && world().kind[i] == kind; }
 
   const CivSim* sim_;
+  const World* world_;  // sim_'s world, which lives as long as sim_
   int64_t player_;
   bool reveal_;
 };

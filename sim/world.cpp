@@ -12,21 +12,21 @@ namespace qv {
 
 ChunkGrid::ChunkGrid(int64_t size, uint16_t fill)
     : size_(size), fill_(fill), chunksPerSide_((size + 31) / 32),
-      chunks_(static_cast<std::size_t>(chunksPerSide_ * chunksPerSide_)) {}
+      chunkAt_(static_cast<std::size_t>(chunksPerSide_ * chunksPerSide_), -1) {}
 
-uint16_t ChunkGrid::getUV(int64_t u, int64_t v) const {
-  const auto& chunk = chunks_[static_cast<std::size_t>((v / 32) * chunksPerSide_ + u / 32)];
-  if (chunk.empty()) return fill_;
-  return chunk[static_cast<std::size_t>((v % 32) * 32 + u % 32)];
+uint16_t* ChunkGrid::chunkFor(int64_t index) {
+  int32_t& chunk = chunkAt_[static_cast<std::size_t>(index)];
+  if (chunk < 0) {
+    chunk = static_cast<int32_t>(pool_.size() / kChunkCells);
+    pool_.resize(pool_.size() + kChunkCells, fill_);
+  }
+  return pool_.data() + static_cast<std::size_t>(chunk) * kChunkCells;
 }
 
 void ChunkGrid::setUV(int64_t u, int64_t v, uint16_t value) {
-  auto& chunk = chunks_[static_cast<std::size_t>((v / 32) * chunksPerSide_ + u / 32)];
-  if (chunk.empty()) {
-    if (value == fill_) return;
-    chunk.assign(1024, fill_);
-  }
-  chunk[static_cast<std::size_t>((v % 32) * 32 + u % 32)] = value;
+  const int64_t index = (v / 32) * chunksPerSide_ + u / 32;
+  if (!hasChunk(index) && value == fill_) return;
+  chunkFor(index)[(v % 32) * 32 + u % 32] = value;
 }
 
 void ChunkGrid::setRow(int64_t u0, int64_t u1, int64_t v, uint16_t value) {
@@ -34,16 +34,16 @@ void ChunkGrid::setRow(int64_t u0, int64_t u1, int64_t v, uint16_t value) {
   const int64_t inChunk = (v % 32) * 32;
   while (u0 <= u1) {
     const int64_t end = std::min(u1, (u0 / 32) * 32 + 31);  // the span's last cell in this chunk
-    auto& chunk = chunks_[static_cast<std::size_t>(rowBase + u0 / 32)];
-    if (chunk.empty() && value != fill_) chunk.assign(1024, fill_);
-    if (!chunk.empty()) std::fill(chunk.data() + inChunk + u0 % 32, chunk.data() + inChunk + end % 32 + 1, value);
+    const int64_t index = rowBase + u0 / 32;
+    if (hasChunk(index) || value != fill_) {
+      uint16_t* chunk = chunkFor(index);
+      std::fill(chunk + inChunk + u0 % 32, chunk + inChunk + end % 32 + 1, value);
+    }
     u0 = end + 1;
   }
 }
 
-void ChunkGrid::refill() {
-  for (auto& chunk : chunks_) std::fill(chunk.begin(), chunk.end(), fill_);
-}
+void ChunkGrid::refill() { std::fill(pool_.begin(), pool_.end(), fill_); }
 
 // -------------------------------------------------------------- Occupancy
 

@@ -36,13 +36,24 @@ constexpr int64_t aggressive = 0, defensive = 1, standGround = 2, passive = 3;
 }
 
 // Sparse square grid of 16-bit values; 32 x 32 chunks exist only once a value
-// other than the fill has been written into them.
+// other than the fill has been written into them. The chunks lie one after
+// another in one pool, found through a table of small indices: the fog and the
+// computer players read these grids millions of times a match, and a lookup
+// is then two loads from compact arrays and no call.
 class ChunkGrid {
  public:
   ChunkGrid(int64_t size, uint16_t fill);
 
-  uint16_t get(int64_t cell) const { return getUV(cell % size_, cell / size_); }
-  uint16_t getUV(int64_t u, int64_t v) const;
+  uint16_t get(int64_t cell) const {
+    // Cells of a map fit 32 bits, and dividing those is the cheaper division.
+    const auto c = static_cast<uint32_t>(cell), side = static_cast<uint32_t>(size_);
+    return getUV(c % side, c / side);
+  }
+  uint16_t getUV(int64_t u, int64_t v) const {
+    const int32_t chunk = chunkAt_[static_cast<std::size_t>((v >> 5) * chunksPerSide_ + (u >> 5))];
+    if (chunk < 0) return fill_;
+    return pool_[static_cast<std::size_t>(chunk) * kChunkCells + static_cast<std::size_t>(((v & 31) << 5) | (u & 31))];
+  }
   void setUV(int64_t u, int64_t v, uint16_t value);
   // setUV of every cell from (u0, v) to (u1, v) inclusive, one chunk lookup
   // per chunk crossed rather than per cell.
@@ -53,13 +64,18 @@ class ChunkGrid {
   int64_t size() const { return size_; }
   uint16_t fill() const { return fill_; }
   int64_t chunksPerSide() const { return chunksPerSide_; }
-  bool hasChunk(int64_t index) const { return !chunks_[static_cast<std::size_t>(index)].empty(); }
+  bool hasChunk(int64_t index) const { return chunkAt_[static_cast<std::size_t>(index)] >= 0; }
 
  private:
+  static constexpr std::size_t kChunkCells = 1024;
+  // The chunk at a chunk index, made (filled) if absent; its first value in the pool.
+  uint16_t* chunkFor(int64_t index);
+
   int64_t size_;
   uint16_t fill_;
   int64_t chunksPerSide_;
-  std::vector<std::vector<uint16_t>> chunks_;  // empty = absent
+  std::vector<int32_t> chunkAt_;  // by chunk index: its place in the pool, -1 = absent
+  std::vector<uint16_t> pool_;    // the chunks made so far, 1024 values each
 };
 
 // Which standing building covers each cell, through 16-bit slots.

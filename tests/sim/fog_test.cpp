@@ -129,7 +129,10 @@ TEST(Fog, TheCellsInViewAreExactlyTheUnionOfTheSightDiscs) {
   }
   a.building(buildings::fort, 60, 62, 1);
   a.building(buildings::farm, 0, 128, 2);
-  for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the marks of the first cleared
+  // Explored: every cell any pass has seen, whether first seen now or long
+  // ago, and a run of cells in view that is partly new and partly known.
+  std::vector<std::vector<uint8_t>> everSeen(3, std::vector<uint8_t>(130 * 130, 0));
+  for (int pass = 0; pass < 3; ++pass) {  // later passes find the marks of the earlier ones cleared
     a.w.tick = 10 + pass;
     a.sim.fog.fog();
     std::vector<std::vector<uint8_t>> expected(3, std::vector<uint8_t>(130 * 130, 0));
@@ -139,14 +142,23 @@ TEST(Fog, TheCellsInViewAreExactlyTheUnionOfTheSightDiscs) {
       const auto& offsets = offsetsFor(r);
       for (std::size_t k = 0; k < offsets.size(); k += 2) {
         const int64_t x = a.w.x[i] / 1024 + offsets[k], y = a.w.y[i] / 1024 + offsets[k + 1];
-        if (x >= 0 && y >= 0 && x < 130 && y < 130) expected[static_cast<std::size_t>(a.w.owner[i])][y * 130 + x] = 1;
+        if (x >= 0 && y >= 0 && x < 130 && y < 130) {
+          expected[static_cast<std::size_t>(a.w.owner[i])][y * 130 + x] = 1;
+          everSeen[static_cast<std::size_t>(a.w.owner[i])][y * 130 + x] = 1;
+        }
       }
     }
     for (int64_t p = 0; p < 3; ++p)
-      for (int64_t c = 0; c < 130 * 130; ++c)
+      for (int64_t c = 0; c < 130 * 130; ++c) {
         ASSERT_EQ(seen(a.w, p, c % 130, c / 130), expected[static_cast<std::size_t>(p)][c] == 1)
             << "player " << p << " cell " << c % 130 << "," << c / 130 << " pass " << pass;
-    for (int64_t i = 0; i < a.w.entityCount(); ++i) a.w.y[i] = std::min<int64_t>(a.w.y[i] + 3000, 130 * 1024 - 1);
+        ASSERT_EQ(known(a.w, p, c % 130, c / 130), everSeen[static_cast<std::size_t>(p)][c] == 1)
+            << "player " << p << " cell " << c % 130 << "," << c / 130 << " pass " << pass;
+      }
+    for (int64_t i = 0; i < a.w.entityCount(); ++i) {
+      a.w.y[i] = std::min<int64_t>(a.w.y[i] + 3000, 130 * 1024 - 1);
+      a.w.x[i] = std::min<int64_t>(a.w.x[i] + 2000 * pass, 130 * 1024 - 1);  // across the words' edges
+    }
   }
 }
 

@@ -93,6 +93,16 @@ TEST(PlayerView, PrivateStateIsTheOwnersUnlessEverythingIsRevealed) {
   }
   EXPECT_EQ(PlayerView(a.sim, 1).own(kinds::unit, units::villager), std::vector<int64_t>{villager});
   EXPECT_EQ(PlayerView(a.sim, 1).own(kinds::unit, units::scout), std::vector<int64_t>{});
+  // Both lists in one pass: the lists given are emptied first, the dead and
+  // other players' entities are left out, reveal or not.
+  const int64_t fallen = a.unit(units::spearman, 20, 20, 1);
+  a.w.kind[fallen] = kinds::dead;
+  for (const bool reveal : {false, true}) {
+    std::vector<int64_t> units{mine}, buildings{mine};
+    PlayerView(a.sim, 1, reveal).ownUnitsAndBuildings(units, buildings);
+    EXPECT_EQ(units, std::vector<int64_t>{villager});
+    EXPECT_EQ(buildings, std::vector<int64_t>{barracks});
+  }
 }
 
 TEST(PlayerView, AFightShowsItsTargetOnlyWhenTheTargetIsInView) {

@@ -1,6 +1,8 @@
 // The deterministic arithmetic and storage every rule builds on.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "sim/bytes.h"
 #include "sim/errors.h"
 #include "sim/fixed.h"
@@ -202,6 +204,26 @@ TEST(ChunkGrid, RowsCrossChunksAndRefillForgetsEverything) {
   g.refill();
   EXPECT_EQ(g.getUV(31, 40), 0xFFFF);
   EXPECT_TRUE(g.hasChunk(4 + 1));  // kept for reuse
+}
+
+TEST(ChunkGrid, ChunksMadeInAnyOrderKeepTheirOwnValues) {
+  // Chunks are laid out in the order they are first written, not by place:
+  // every cell must still find its own chunk, including the last row and
+  // column of a map whose side is not a multiple of 32.
+  ChunkGrid g(70, 0);
+  const int64_t cells[][2] = {{69, 69}, {0, 0}, {40, 5}, {5, 40}, {33, 64}, {64, 33}};
+  for (std::size_t k = 0; k < std::size(cells); ++k)
+    g.setUV(cells[k][0], cells[k][1], static_cast<uint16_t>(k + 1));
+  for (std::size_t k = 0; k < std::size(cells); ++k) {
+    EXPECT_EQ(g.getUV(cells[k][0], cells[k][1]), k + 1) << k;
+    EXPECT_EQ(g.get(cells[k][1] * 70 + cells[k][0]), k + 1) << k;
+  }
+  // Neighbours in the same chunks are untouched.
+  EXPECT_EQ(g.getUV(68, 69), 0);
+  EXPECT_EQ(g.getUV(41, 5), 0);
+  g.setRow(60, 69, 69, 9);  // across the chunk made first
+  EXPECT_EQ(g.getUV(69, 69), 9);
+  EXPECT_EQ(g.getUV(64, 33), 6);
 }
 
 TEST(Occupancy, OneSlotPerBuildingReusedAfterRelease) {
