@@ -212,6 +212,8 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where) {
   const int64_t deposit = resource == kGold ? features::gold : features::stone;
   const int64_t cx = (where.centreX >= 0 ? where.centreX : t.view.x(t.tc)) / kCellUnits;
   const int64_t cy = (where.centreY >= 0 ? where.centreY : t.view.y(t.tc)) / kCellUnits;
+  const std::array<int64_t, 4> search{deposit, cx, cy, land};
+  if (t.noMineSite.contains(search)) return false;
   int64_t site = -1;
   for (int64_t r = 0; r <= 30 && site < 0; ++r) {
     forRingOffsets(r, [&](int64_t dx, int64_t dy) {
@@ -223,7 +225,10 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where) {
       return true;
     });
   }
-  if (site < 0) return false;
+  if (site < 0) {
+    t.noMineSite.insert(search);
+    return false;
+  }
   t.place({villager}, buildings::mine, site);
   t.reserve(kMineCost);
   return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/gatherers.h"
+#include "ai/places.h"
 #include "ai_fixture.h"
 
 namespace qv {
@@ -360,6 +361,30 @@ TEST(AiGatherers, FeatureWithinAgreesWithTheRingSearch) {
     EXPECT_EQ(featureWithin(t, features::fish, x, y, 22), c.found) << c.what;
     EXPECT_EQ(nearestFeature(t, features::fish, x, y, 22) >= 0, c.found) << c.what;
   }
+}
+
+// A mine search that found no deposit is not run again in the same think,
+// and only a search for the same deposit is answered from memory: a search
+// for gold that found none says nothing about stone.
+TEST(AiGatherers, AFailedMineSearchIsRememberedOnlyForTheSameSearch) {
+  Village v(3);
+  v.player(0).resources = {1000, 1000, 1000, 1000};
+  // A 2 x 2 stone deposit beside the town, and no gold anywhere.
+  for (const int64_t cell : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)})
+    v.w.feature[static_cast<std::size_t>(cell)] = features::stone;
+  v.w.amount[static_cast<std::size_t>(v.cell(26, 26))] = 1000;
+  v.look(0);
+  const PlayerView view{v.sim, 0};
+  Think t(view, v.w.size, v.sim.hpaWater().components(), v.ai.state());
+  t.tc = v.tc;
+  t.home = homeCell(t, v.tc);
+  EXPECT_FALSE(staffMine(t, v.people[0], kGold));
+  EXPECT_FALSE(staffMine(t, v.people[0], kGold));  // remembered: the same answer
+  ASSERT_TRUE(staffMine(t, v.people[1], kStone));
+  const auto placed = commandsOf<PlaceBuilding>(t.commands);
+  ASSERT_EQ(placed.size(), 1U);
+  EXPECT_EQ(placed[0].cell, v.cell(26, 26));
+  EXPECT_EQ(placed[0].buildingType, buildings::mine);
 }
 
 }  // namespace
