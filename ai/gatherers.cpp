@@ -150,6 +150,19 @@ int64_t nearestFeature(const Think& t, int64_t feature, int64_t x, int64_t y, in
   return -1;
 }
 
+bool featureWithin(const Think& t, int64_t feature, int64_t x, int64_t y, int64_t maxR) {
+  const int64_t cx = x / kCellUnits, cy = y / kCellUnits;
+  // Rings 0 to maxR make up the square of half-width maxR.
+  const int64_t x0 = std::max<int64_t>(cx - maxR, 0), x1 = std::min(cx + maxR, t.size - 1);
+  const int64_t y0 = std::max<int64_t>(cy - maxR, 0), y1 = std::min(cy + maxR, t.size - 1);
+  for (int64_t v = y0; v <= y1; ++v)
+    for (int64_t u = x0; u <= x1; ++u) {
+      const int64_t cell = v * t.size + u;
+      if (t.view.feature(cell) == feature && t.view.amount(cell) > 0 && !t.ai.avoid.contains(cell)) return true;
+    }
+  return false;
+}
+
 int64_t nearestDropOffDist(const Think& t, int64_t type, int64_t x, int64_t y) {
   const int64_t accepts = buildingType(type).dropOff;
   int64_t best = -1;
@@ -199,6 +212,8 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where) {
   const int64_t deposit = resource == kGold ? features::gold : features::stone;
   const int64_t cx = (where.centreX >= 0 ? where.centreX : t.view.x(t.tc)) / kCellUnits;
   const int64_t cy = (where.centreY >= 0 ? where.centreY : t.view.y(t.tc)) / kCellUnits;
+  const std::array<int64_t, 4> search{deposit, cx, cy, land};
+  if (t.noMineSite.contains(search)) return false;
   int64_t site = -1;
   for (int64_t r = 0; r <= 30 && site < 0; ++r) {
     forRingOffsets(r, [&](int64_t dx, int64_t dy) {
@@ -210,7 +225,10 @@ bool staffMine(Think& t, int64_t villager, int64_t resource, MineSearch where) {
       return true;
     });
   }
-  if (site < 0) return false;
+  if (site < 0) {
+    t.noMineSite.insert(search);
+    return false;
+  }
   t.place({villager}, buildings::mine, site);
   t.reserve(kMineCost);
   return true;

@@ -12,6 +12,9 @@ namespace qv {
 // within maxR rings of the fixed-point point; with landOf >= 0 only cells
 // beside that cell's landmass. -1 if none.
 int64_t nearestFeature(const Think& t, int64_t feature, int64_t x, int64_t y, int64_t maxR, int64_t landOf = -1);
+// Whether nearestFeature(t, feature, x, y, maxR) would find a cell: the same
+// cells tested in row order, stopping at the first, with no distances kept.
+bool featureWithin(const Think& t, int64_t feature, int64_t x, int64_t y, int64_t maxR);
 // Distance to the nearest own building (finished or not) accepting any of the
 // resources the building type accepts; 2^30 when there is none.
 int64_t nearestDropOffDist(const Think& t, int64_t type, int64_t x, int64_t y);

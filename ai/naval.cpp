@@ -453,7 +453,7 @@ void dockProduction(Think& t, int64_t dock, int64_t unit) {
 }
 
 bool fishByTown(Think& t) {
-  if (!t.fishByTown) t.fishByTown = nearestFeature(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22) >= 0;
+  if (!t.fishByTown) t.fishByTown = featureWithin(t, features::fish, t.view.x(t.tc), t.view.y(t.tc), 22);
   return *t.fishByTown;
 }
 

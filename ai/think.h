@@ -3,6 +3,7 @@
 // at every think; nothing here outlives it except through AiState.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -75,6 +76,10 @@ struct Think {
   // Fish within 22 cells of the town centre: the naval steps ask twice a
   // think, and nothing they look at changes in between. Unknown until asked.
   std::optional<bool> fishByTown;
+  // Searches for a deposit to found a mine on that found none this think, as
+  // (deposit, centre cell x, y, land cell): every idle villager sent to a
+  // mine asks again, and the answer cannot change before the next think.
+  std::set<std::array<int64_t, 4>> noMineSite;
 
   // --- cells ---
   int64_t cellOf(int64_t entity) const;

@@ -78,8 +78,28 @@ void Naval::cmdUnload(int64_t p, int64_t ship, int64_t x, int64_t y) {
 
 // ------------------------------------------------------------ the pass
 
+int64_t Naval::aboard(int64_t ship) {
+  if (!inPass_) return sim_.garrisons.garrisoned(ship);
+  const World& w = sim_.world;
+  if (!counted_) {
+    aboard_.assign(static_cast<std::size_t>(w.entityCount()), 0);
+    for (int64_t u = 0; u < w.entityCount(); ++u) {
+      const int64_t c = w.container[u];
+      if (w.kind[u] == kinds::unit && c >= 0 && c < w.entityCount()) aboard_[static_cast<std::size_t>(c)] += 1;
+    }
+    counted_ = true;
+  }
+  return aboard_[static_cast<std::size_t>(ship)];
+}
+
+void Naval::changeAboard(int64_t ship, int64_t by) {
+  if (counted_ && ship >= 0 && ship < static_cast<int64_t>(aboard_.size())) aboard_[static_cast<std::size_t>(ship)] += by;
+}
+
 void Naval::transports() {
   World& w = sim_.world;
+  inPass_ = true;
+  counted_ = false;
   for (int64_t u = 0; u < w.entityCount(); ++u) {
     if (w.kind[u] != kinds::unit) continue;
     const int64_t c = w.container[u];
@@ -97,14 +117,16 @@ void Naval::transports() {
       // The ship went down: everyone aboard goes with it, leaving no body.
       w.kind[u] = kinds::dead;
       w.container[u] = -1;
+      changeAboard(c, -1);
     }
   }
+  inPass_ = false;
 }
 
 void Naval::boardStep(int64_t u) {
   World& w = sim_.world;
   const int64_t s = w.target[u];
-  if (!isTransport(s, w.owner[u]) || sim_.garrisons.garrisoned(s) >= kCapacity) {
+  if (!isTransport(s, w.owner[u]) || aboard(s) >= kCapacity) {
     sim_.release(u);
     return;
   }
@@ -127,7 +149,9 @@ void Naval::boardStep(int64_t u) {
   }
   sim_.release(u);
   w.retries[u] = 0;
+  changeAboard(w.container[u], -1);  // out of a shelter, if it was in one
   w.container[u] = s;
+  changeAboard(s, 1);
   w.x[u] = w.x[s];
   w.y[u] = w.y[s];
 }
@@ -144,6 +168,7 @@ void Naval::unloadStep(int64_t ship) {
     if (spot < 0) return;  // no more room ashore: the rest stay aboard
     taken_.push_back(spot);
     w.container[u] = -1;
+    changeAboard(ship, -1);
     w.x[u] = cellCentre(spot % w.size);
     w.y[u] = cellCentre(spot / w.size);
     sim_.release(u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/gatherers.h"
+#include "ai/places.h"
 #include "ai_fixture.h"
 
 namespace qv {
@@ -319,6 +320,71 @@ TEST(AiGatherers, AMineWhoseResourcePilesUpLetsItsMinersOut) {
       EXPECT_EQ(released[0].mine, mine);
     }
   }
+}
+
+// The quick "is there any" search tests the very cells of the ring search
+// out to its last ring, corners included, and the same conditions on each.
+TEST(AiGatherers, FeatureWithinAgreesWithTheRingSearch) {
+  struct Case {
+    const char* what;
+    int64_t cx, cy;  // the search centre's cell
+    int64_t fx, fy;  // the fish
+    int64_t amount;
+    bool avoided, explored;
+    int64_t feature;
+    bool found;
+  };
+  const Case cases[] = {
+      {"last ring's corner", 10, 10, 32, 32, 50, false, true, features::fish, true},
+      {"last ring's other corner", 30, 30, 8, 8, 50, false, true, features::fish, true},
+      {"one ring too far", 10, 10, 33, 10, 50, false, true, features::fish, false},
+      {"the centre itself", 10, 10, 10, 10, 50, false, true, features::fish, true},
+      {"nothing left", 10, 10, 12, 12, 0, false, true, features::fish, false},
+      {"avoided", 10, 10, 12, 12, 50, true, true, features::fish, false},
+      {"never explored", 10, 10, 12, 12, 50, false, false, features::fish, false},
+      {"another feature", 10, 10, 12, 12, 50, false, true, features::tree, false},
+      {"by the map's corner", 1, 2, 0, 0, 50, false, true, features::fish, true},
+      {"across the map's edge", 46, 2, 0, 2, 50, false, true, features::fish, false},
+  };
+  for (const Case& c : cases) {
+    test::AiWorld a(test::blankMap(48));
+    a.look(0);
+    const int64_t cell = a.cell(c.fx, c.fy);
+    a.w.feature[static_cast<std::size_t>(cell)] = static_cast<uint8_t>(c.feature);
+    a.w.amount[static_cast<std::size_t>(cell)] = static_cast<uint16_t>(c.amount);
+    if (!c.explored) a.player(0).explored.setRow(c.fx, c.fx, c.fy, 0);
+    SkirmishAi ai{0, "p0", {}, 1};
+    if (c.avoided) ai.state().avoid[cell] = 1 << 20;
+    const PlayerView view{a.sim, 0};
+    const Think t(view, a.w.size, a.sim.hpaWater().components(), ai.state());
+    const int64_t x = cellCentre(c.cx), y = cellCentre(c.cy);
+    EXPECT_EQ(featureWithin(t, features::fish, x, y, 22), c.found) << c.what;
+    EXPECT_EQ(nearestFeature(t, features::fish, x, y, 22) >= 0, c.found) << c.what;
+  }
+}
+
+// A mine search that found no deposit is not run again in the same think,
+// and only a search for the same deposit is answered from memory: a search
+// for gold that found none says nothing about stone.
+TEST(AiGatherers, AFailedMineSearchIsRememberedOnlyForTheSameSearch) {
+  Village v(3);
+  v.player(0).resources = {1000, 1000, 1000, 1000};
+  // A 2 x 2 stone deposit beside the town, and no gold anywhere.
+  for (const int64_t cell : {v.cell(26, 26), v.cell(27, 26), v.cell(26, 27), v.cell(27, 27)})
+    v.w.feature[static_cast<std::size_t>(cell)] = features::stone;
+  v.w.amount[static_cast<std::size_t>(v.cell(26, 26))] = 1000;
+  v.look(0);
+  const PlayerView view{v.sim, 0};
+  Think t(view, v.w.size, v.sim.hpaWater().components(), v.ai.state());
+  t.tc = v.tc;
+  t.home = homeCell(t, v.tc);
+  EXPECT_FALSE(staffMine(t, v.people[0], kGold));
+  EXPECT_FALSE(staffMine(t, v.people[0], kGold));  // remembered: the same answer
+  ASSERT_TRUE(staffMine(t, v.people[1], kStone));
+  const auto placed = commandsOf<PlaceBuilding>(t.commands);
+  ASSERT_EQ(placed.size(), 1U);
+  EXPECT_EQ(placed[0].cell, v.cell(26, 26));
+  EXPECT_EQ(placed[0].buildingType, buildings::mine);
 }
 
 }  // namespace

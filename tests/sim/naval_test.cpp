@@ -78,6 +78,25 @@ TEST(Boarding, TheEleventhUnitStopsWhereItIs) {
   EXPECT_EQ(s.w.container[last], -1);
 }
 
+// Room made by unloading counts at once: a unit further down the tick's
+// order boards the ship that landed its passengers earlier in the same tick,
+// even after another boarder elsewhere had the passengers counted first.
+TEST(Boarding, AShipThatUnloadedTakesBoardersInTheSameTick) {
+  Sea s;
+  const int64_t early = s.unit(units::archer, 9, 20);
+  const int64_t other = s.unit(units::transport, 10, 20);
+  const int64_t ship = s.unit(units::transport, 10, 10);
+  const std::vector<int64_t> riders = s.aboard(ship, 10);
+  const int64_t late = s.unit(units::archer, 9, 10);
+  s.sim.naval.cmdBoard(0, {early}, other);
+  s.sim.naval.cmdBoard(0, {late}, ship);
+  s.sim.naval.cmdUnload(0, ship, -1, -1);
+  s.run(1);
+  EXPECT_EQ(s.w.container[early], other);
+  for (const int64_t r : riders) EXPECT_EQ(s.w.container[r], -1) << r;
+  EXPECT_EQ(s.w.container[late], ship);
+}
+
 TEST(Boarding, OnlyOwnLandUnitsBoardOwnTransports) {
   Sea s;
   const int64_t ship = s.unit(units::transport, 11, 10);
