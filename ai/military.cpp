@@ -258,22 +258,29 @@ int64_t unexploredStart(const Think& t, int64_t x, int64_t y, int64_t landmass) 
   return best;
 }
 
-int64_t unexploredCell(Think& t, int64_t landmass) {
+namespace {
+
+// Up to kExploreDraws random cells of the map; the first on `landmass` that
+// passes `wanted`, else -1. Each draw uses the player's generator, so the
+// callers draw exactly as many numbers as before.
+template <typename Wanted>
+int64_t drawCell(Think& t, int64_t landmass, Wanted wanted) {
   if (landmass == kNoComponent) return -1;
   for (int64_t k = 0; k < kExploreDraws; ++k) {
     const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
-    if (t.landOf(cell) == landmass && !t.view.explored(cell)) return cell;
+    if (t.landOf(cell) == landmass && wanted(cell)) return cell;
   }
   return -1;
 }
 
+}  // namespace
+
+int64_t unexploredCell(Think& t, int64_t landmass) {
+  return drawCell(t, landmass, [&](int64_t cell) { return !t.view.explored(cell); });
+}
+
 int64_t unseenCell(Think& t, int64_t landmass) {
-  if (landmass == kNoComponent) return -1;
-  for (int64_t k = 0; k < kExploreDraws; ++k) {
-    const int64_t cell = t.ai.rng.nextInt(t.size * t.size);
-    if (t.landOf(cell) == landmass && !t.view.visible(cell)) return cell;
-  }
-  return -1;
+  return drawCell(t, landmass, [&](int64_t cell) { return !t.view.visible(cell); });
 }
 
 bool enemyBuildingKnown(Think& t) {
