@@ -132,6 +132,15 @@ void gatherAt(Think& t, int64_t v, int64_t cell) {
 
 }  // namespace
 
+namespace {
+
+// A cell worth sending a gatherer to: the feature, something left, not given up on.
+bool usable(const Think& t, int64_t feature, int64_t cell) {
+  return t.view.feature(cell) == feature && t.view.amount(cell) > 0 && !t.ai.avoid.contains(cell);
+}
+
+}  // namespace
+
 int64_t nearestFeature(const Think& t, int64_t feature, int64_t x, int64_t y, int64_t maxR, int64_t landOf) {
   const int64_t cx = x / kCellUnits, cy = y / kCellUnits;
   for (int64_t r = 0; r <= maxR; ++r) {
@@ -139,7 +148,7 @@ int64_t nearestFeature(const Think& t, int64_t feature, int64_t x, int64_t y, in
     forRingOffsets(r, [&](int64_t dx, int64_t dy) {
       if (!t.onMap(cx + dx, cy + dy)) return false;
       const int64_t cell = (cy + dy) * t.size + cx + dx;
-      if (t.view.feature(cell) != feature || t.view.amount(cell) <= 0 || t.ai.avoid.contains(cell)) return false;
+      if (!usable(t, feature, cell)) return false;
       if (landOf >= 0 && !besideLand(t, cell, landOf)) return false;
       const int64_t d = dx * dx + dy * dy;
       if (best < 0 || d < bestD) best = cell, bestD = d;
@@ -157,8 +166,7 @@ bool featureWithin(const Think& t, int64_t feature, int64_t x, int64_t y, int64_
   const int64_t y0 = std::max<int64_t>(cy - maxR, 0), y1 = std::min(cy + maxR, t.size - 1);
   for (int64_t v = y0; v <= y1; ++v)
     for (int64_t u = x0; u <= x1; ++u) {
-      const int64_t cell = v * t.size + u;
-      if (t.view.feature(cell) == feature && t.view.amount(cell) > 0 && !t.ai.avoid.contains(cell)) return true;
+      if (usable(t, feature, v * t.size + u)) return true;
     }
   return false;
 }

@@ -28,8 +28,9 @@ bool Garrisons::isShelter(int64_t b) const {
 
 int64_t Garrisons::garrisoned(int64_t container) const {
   const World& w = sim_.world;
-  // Asked for every unit walking to a ship at every tick: a branch-free pass
-  // over the two columns, which the compiler can do several entities at a time.
+  // Asked by every view of a ship, mine or shelter and by the mines' pass: a
+  // branch-free pass over the two columns, which the compiler can do several
+  // entities at a time.
   const int64_t* kind = w.kind.data();
   const int64_t* inside = w.container.data();
   const int64_t n = w.entityCount();

@@ -79,7 +79,6 @@ void Naval::cmdUnload(int64_t p, int64_t ship, int64_t x, int64_t y) {
 // ------------------------------------------------------------ the pass
 
 int64_t Naval::aboard(int64_t ship) {
-  if (!inPass_) return sim_.garrisons.garrisoned(ship);
   const World& w = sim_.world;
   if (!counted_) {
     aboard_.assign(static_cast<std::size_t>(w.entityCount()), 0);
@@ -98,7 +97,6 @@ void Naval::changeAboard(int64_t ship, int64_t by) {
 
 void Naval::transports() {
   World& w = sim_.world;
-  inPass_ = true;
   counted_ = false;
   for (int64_t u = 0; u < w.entityCount(); ++u) {
     if (w.kind[u] != kinds::unit) continue;
@@ -120,7 +118,6 @@ void Naval::transports() {
       changeAboard(c, -1);
     }
   }
-  inPass_ = false;
 }
 
 void Naval::boardStep(int64_t u) {

@@ -39,14 +39,13 @@ class Naval {
  private:
   CivSim& sim_;
   std::vector<int64_t> taken_;  // scratch of unloadStep
-  // Passengers aboard each ship during the pass: every unit walking to a
-  // ship asks at every tick whether there is room, so the world is counted
-  // once, when the first one asks, and the counts follow boarding, landing
-  // and sinking. Outside the pass the world is counted each time.
+  // Passengers aboard each ship during the pass (only the pass asks): every
+  // unit walking to a ship asks at every tick whether there is room, so the
+  // world is counted once, when the first one asks, and the counts follow
+  // boarding, landing and sinking until the pass ends.
   int64_t aboard(int64_t ship);
   void changeAboard(int64_t ship, int64_t by);
   std::vector<int64_t> aboard_;
-  bool inPass_ = false;
   bool counted_ = false;
 };
 
